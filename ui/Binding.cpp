@@ -322,11 +322,26 @@ void Binding::TrackFocus(TControl& model, QWidget* widget) {
     widget->installEventFilter(this);
 }
 
+namespace {
+
+// An Alt combination that reaches a control is no accelerator of the window (those are taken
+// before the control sees the key), and it must not type its letter. AltGr is no Alt: X reports
+// it as a group switch, Windows as Ctrl+Alt, and the character it gives is typed as always.
+bool IsStrayAltKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+}  // namespace
+
 bool Binding::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        // A soft line break would be one line to the widget and two to the memo.
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsStrayAltKey(*key)) return true;
+        // A soft line break would be one line to the widget and two to the memo.
         auto* text = qobject_cast<QPlainTextEdit*>(watched);
         if (text && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & Qt::ShiftModifier)) {

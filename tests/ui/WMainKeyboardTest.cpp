@@ -189,3 +189,49 @@ TEST_F(Keyboard, AnotherApplicationTakingTheKeyboardAsksNothing) {
     EXPECT_EQ(form.Edit2.Text(), "abc");
     EXPECT_FALSE(form.FSpeciesChanged) << "the field's edit is not complete yet";
 }
+
+// An Alt combination that reaches a field is no accelerator of the window and types nothing;
+// AltGr, which X reports as a group switch and Windows as Ctrl+Alt, types its character.
+TEST_F(Keyboard, AltCombinationsTypeNothingButAltGrCharactersAreTyped) {
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {Qt::Key_O, "o", Qt::AltModifier, ""},  // open database: its panel is hidden
+        {Qt::Key_A, "a", Qt::AltModifier, ""},  // save all: likewise
+        {Qt::Key_F, "f", Qt::AltModifier, ""},
+        {Qt::Key_Q, "q", Qt::AltModifier, ""},
+        {Qt::Key_O, "O", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_2, "2", Qt::AltModifier, ""},
+        {Qt::Key_At, "@", Qt::GroupSwitchModifier, "@"},  // AltGr+Q, German keyboard, X
+        {Qt::Key_At, "@", Qt::ControlModifier | Qt::AltModifier, "@"},  // the same on Windows
+        {Qt::Key_Q, "q", Qt::NoModifier, "q"},
+    };
+    form.Button11.OnClick = form.Button10.OnClick = [](TComponent* sender) {
+        ADD_FAILURE() << sender->Name().toStdString() << " clicked";
+    };
+    for (TTextField* field : std::initializer_list<TTextField*>{&form.Edit1, &form.Memo3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(field->Name().toStdString() + " " + c.text);
+            QWidget* widget = Widget(*field);
+            QTest::mouseClick(widget, Qt::LeftButton);
+            const QString before = field == &form.Edit1 ? form.Edit1.Text() : form.Memo3.Text();
+            QTest::sendKeyEvent(QTest::Click, widget, c.key, QString::fromUtf8(c.text), c.modifiers);
+            const QString after = field == &form.Edit1 ? form.Edit1.Text() : form.Memo3.Text();
+            EXPECT_EQ(after.size() - before.size(), qsizetype(qstrlen(c.typed)));
+            EXPECT_TRUE(after.contains(QString::fromUtf8(c.typed)));
+            ExpectFocus(*field);
+        }
+    }
+
+    // Nor does a choice list search for the letter.
+    QTest::mouseClick(Widget(form.Edit12), Qt::LeftButton);
+    QTest::keyClick(Widget(form.Edit12), Qt::Key_Tab);
+    ExpectFocus(form.ComboBox1);
+    QTest::sendKeyEvent(QTest::Click, Widget(form.ComboBox1), Qt::Key_P, QStringLiteral("p"), Qt::AltModifier);
+    EXPECT_EQ(form.ComboBox1.ItemIndex(), 0);
+    QTest::qWait(300);  // an accelerator would click after a short animation
+}
