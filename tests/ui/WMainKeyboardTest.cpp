@@ -170,6 +170,37 @@ TEST_F(Keyboard, ACommentTypedAfterAQuestionIsNotLostOnClose) {
     EXPECT_EQ(form.Memo3.Text(), "computed with ezSpectrum");
 }
 
+// Yes to "Delete spectrum?" leaves the delete button focused while spectra remain to delete;
+// with the last but one gone it turns grey, and the keyboard goes to the title, with the caret
+// at the end so that the next key does not overwrite it.
+TEST_F(Keyboard, TheFocusAfterDeletingASpectrumIsWhereTheFormHasIt) {
+    struct Case {
+        int spectra;
+        TControl* focus;
+    };
+    for (const Case c : {Case{3, &form.Button2}, Case{2, &form.Edit17}}) {
+        SCOPED_TRACE(c.spectra);
+        form.Edit17.SetText(QStringLiteral("X band"));
+        while (int(form.Data[0].Spectra.size()) < c.spectra) QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
+        answers = {Qt::Key_Return};
+        QTest::mouseClick(Widget(form.Button2), Qt::LeftButton);
+        WindowActiveAgain();
+        EXPECT_EQ(asked.takeLast(), "Delete spectrum?");
+        EXPECT_EQ(int(form.Data[0].Spectra.size()), c.spectra - 1);
+        ExpectFocus(*c.focus);
+    }
+    EXPECT_FALSE(Line(form.Edit17)->hasSelectedText());
+    EXPECT_EQ(Line(form.Edit17)->cursorPosition(), int(form.Edit17.Text().size()));
+    EXPECT_EQ(form.Edit17.SelStart(), int(form.Edit17.Text().size()));
+
+    // The focus is tracked: the subscript key reaches the title.
+    QTest::keyClicks(Line(form.Edit17), " 2");
+    QTest::keyClick(Line(form.Edit17), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Line(form.Edit17), Qt::Key_Y, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(form.Edit17.Text(), "X band <sub>2</sub>");
+}
+
 // Going to another application and back is no focus change within the window: the numeric
 // field keeps the focus and asks nothing.
 TEST_F(Keyboard, AnotherApplicationTakingTheKeyboardAsksNothing) {
@@ -188,6 +219,24 @@ TEST_F(Keyboard, AnotherApplicationTakingTheKeyboardAsksNothing) {
     ExpectFocus(form.Edit2);
     EXPECT_EQ(form.Edit2.Text(), "abc");
     EXPECT_FALSE(form.FSpeciesChanged) << "the field's edit is not complete yet";
+}
+
+// Space twice on the previous button at 2/2 steps back and forth; it never reaches the add
+// button, which would add a third spectrum.
+TEST_F(Keyboard, AStepButtonThatTurnsGreyHandsTheFocusToTheOther) {
+    QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
+    ASSERT_EQ(form.Data[0].Spectra.size(), 2u);
+    QTest::keyClick(Widget(form.Button1), Qt::Key_Backtab);
+    ExpectFocus(form.Button4);
+
+    const std::pair<int, TButton*> steps[] = {{0, &form.Button3}, {1, &form.Button4}, {0, &form.Button3}};
+    for (const auto& [spectrum, focus] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(form.ISpectrum(), spectrum);
+        ExpectFocus(*focus);
+    }
+    EXPECT_EQ(form.Data[0].Spectra.size(), 2u);
+    EXPECT_EQ(form.Text2.Text(), "New spectrum (1/2)");
 }
 
 // An Alt combination that reaches a field is no accelerator of the window and types nothing;
