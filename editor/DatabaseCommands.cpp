@@ -9,6 +9,7 @@
 
 // Open database: its species replace all others, or nothing changes.
 void TFMain::Button11Click(TComponent*) {
+    if (!AskDiscardChanges()) return;
     if (!platform_->RunOpenDialog(OpenDialog1)) return;
     LoadDatabase(OpenDialog1.FileName);
 }
@@ -24,6 +25,7 @@ void TFMain::Button10Click(TComponent*) {
 // Create a database from species files chosen and ordered in the assembly dialog.
 void TFMain::Button20Click(TComponent*) {
     if (!createForm_) return;
+    if (!AskDiscardChanges()) return;
     if (platform_->ShowModal(*createForm_) != TFCreate::mrOk) return;
     BaseTitle = createForm_->Edit17.Text();
     BaseVersion = createForm_->Edit11.Text();

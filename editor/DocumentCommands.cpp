@@ -4,7 +4,10 @@
 #include "editor/Platform.h"
 
 // Load species: the file's species and spectra replace the current ones, or nothing changes.
+// The question comes before the file dialog, so a user who keeps the work is not made to pick
+// a file first.
 void TFMain::Button6Click(TComponent*) {
+    if (!AskDiscardChanges()) return;
     if (!platform_->RunOpenDialog(OpenDialog1)) return;
     SaveDialog1.FileName = OpenDialog1.FileName;
     LoadSpecies(OpenDialog1.FileName);
@@ -46,6 +49,12 @@ void TFMain::Button16Click(TComponent*) {
     if (!platform_->HasClipboard()) return;
     CommitSpectrum();
     platform_->WriteClipboardText(SpectrumClipboardText(CurrentEntry().Spectra.at(FISpectrum)));
+}
+
+bool TFMain::AskDiscardChanges() {
+    if (TControl* focused = Focused()) focused->CompleteEdit();
+    if (!FSpeciesChanged) return true;
+    return platform_->Confirm(QStringLiteral("The species has unsaved changes. Discard them?"));
 }
 
 bool TFMain::FormCloseQuery(TComponent*) {

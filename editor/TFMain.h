@@ -89,6 +89,12 @@ public:
     void UpdateSpectrumButtons();
     void UpdateSpeciesButtons();
 
+    // Asked before anything replaces the species being edited (clearing it, loading a species,
+    // opening or building a database, opening a file from outside): true when there are no
+    // unsaved changes or the user agrees to discard them, false when the user keeps them. A
+    // field still being edited counts: its pending change is completed first.
+    bool AskDiscardChanges();
+
     // Documents.
     void LoadSpecies(const QString& fileName);
     void SaveSpecies(const QString& fileName);
