@@ -26,6 +26,14 @@ void TFMain::Edit17ChangeTracking(TComponent* sender) {
     if (auto* field = dynamic_cast<TTextField*>(sender)) field->SetFontColor(ColorBlack);
 }
 
+// The kind is part of the spectrum: choosing another one is an edit like any field's, so that
+// closing asks before it is lost. The kind the program shows while it keeps UserChange off
+// (stepping, selecting a species) counts for nothing, as the other fields' displays do.
+void TFMain::ComboBox1Change(TComponent* sender) {
+    Edit17ChangeTracking(sender);
+    Edit3Change(sender);
+}
+
 void TFMain::CheckBox1Click(TComponent*) { SetDBChanged(true); }
 
 // Numeric fields ask before the focus leaves them with a text that is no number.

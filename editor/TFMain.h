@@ -24,6 +24,7 @@ public:
     void Edit3Change(TComponent* sender);
     void Edit1ChangeTracking(TComponent* sender);
     void Edit17ChangeTracking(TComponent* sender);
+    void ComboBox1Change(TComponent* sender);
     void Edit6Exit(TComponent* sender);
     void Memo4ChangeTracking(TComponent* sender);
     void CheckBox1Click(TComponent* sender);
