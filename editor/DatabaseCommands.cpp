@@ -10,13 +10,13 @@
 // Open database: its species replace all others, or nothing changes.
 void TFMain::Button11Click(TComponent*) {
     if (!AskDiscardChanges()) return;
-    if (!platform_->RunOpenDialog(OpenDialog1)) return;
+    if (!RunFileDialog(OpenDialog1)) return;
     LoadDatabase(OpenDialog1.FileName);
 }
 
 // Save all species into one database file.
 void TFMain::Button10Click(TComponent*) {
-    if (!platform_->RunSaveDialog(SaveDialog1)) return;
+    if (!RunFileDialog(SaveDialog1)) return;
     CommitSpecies();
     CommitSpectrum();
     SaveDatabase(SaveDialog1.FileName);

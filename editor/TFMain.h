@@ -108,6 +108,11 @@ public:
     // The assembly dialog that the create-from-species-files command shows.
     void AttachCreateForm(TFCreate& form) { createForm_ = &form; }
 
+    // The name a spectrum file is proposed under when none was saved or loaded yet: the title
+    // without markup, with the characters that file systems refuse replaced by "_", and
+    // "spectrum.json" for an empty title.
+    static QString SpectrumFileName(const QString& title);
+
     // The address of the structure drawing for a CAS number: its digits, nothing else; empty
     // when it has none.
     static QString StructureRequest(const QString& cas);
@@ -128,8 +133,16 @@ private:
     // The colour cue of the nine descriptive spectrum fields.
     void SetCueColor(QRgb color);
 
+    // Runs a file dialog and remembers the folder of the file chosen.
+    bool RunFileDialog(TFileDialog& dialog);
+    // Runs a dialog that the species commands share for a spectrum file: it proposes the last
+    // spectrum file, or `fallback`, and gives the species commands their own name back after.
+    bool ChooseSpectrumFile(TFileDialog& dialog, const QString& fallback, QString& chosen);
+
     Platform* platform_;
     TFCreate* createForm_ = nullptr;
+    QString lastFolder_;        // of the last file chosen in any of the window's dialogs
+    QString lastSpectrumFile_;  // the last spectrum file saved or loaded
 
     void WireEvents();
     // The visual part of the first showing: the caption, then the species-input arrangement,
