@@ -17,8 +17,10 @@ void TFMain::Edit1ChangeTracking(TComponent*) {
 void TFMain::Edit17ChangeTracking(TComponent* sender) {
     if (sender == &Edit17) {
         const int count = FISpecies >= 0 && FISpecies < int(Data.size()) ? int(Data[FISpecies].Spectra.size()) : 0;
-        Text2.SetText(StripTags(Edit17.Text()) + QStringLiteral(" (") + QString::number(FISpectrum + 1) +
-                      QLatin1Char('/') + QString::number(count) + QLatin1Char(')'));
+        const QString counter = QStringLiteral(" (") + QString::number(FISpectrum + 1) + QLatin1Char('/') +
+                                QString::number(count) + QLatin1Char(')');
+        // However long the title, the counter stays readable.
+        Text2.SetText(StripTags(Edit17.Text()) + counter, int(counter.size()));
     } else if (sender == &ComboBox1) {
         SetSimulation(ComboBox1.ItemIndex() == SIMULATION_KIND);
     }
