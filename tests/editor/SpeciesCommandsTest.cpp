@@ -47,16 +47,26 @@ TEST_F(SpeciesCommands, TheFocusLeavesANavigationButtonThatTurnsGrey) {
         {"clear under a step button", 2, 1, &form.Button4, &form.Button19, &form.Edit17},
         {"a field keeps the focus", 2, 1, &form.Edit11, &form.Button4, &form.Edit11},
     };
+    // Clearing the species asks before it discards unsaved work.
+    const auto clear = [this] {
+        if (form.FSpeciesChanged) platform.answers = {true};
+        Click(form.Button19);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Click(form.Button19);
+        form.UserFocus(nullptr);
+        clear();
         Type(form.Edit17, QStringLiteral("X band"));
         while (int(form.Data[0].Spectra.size()) < c.spectra) Click(form.Button1);
         while (form.ISpectrum() > c.shown) Click(form.Button4);
         form.Edit17.UserSelect(0, 2);
         form.UserFocus(c.focused);
         if (c.clicked == &form.Button2) platform.answers = {true};
-        Click(*c.clicked);
+        if (c.clicked == &form.Button19)
+            clear();
+        else
+            Click(*c.clicked);
+        EXPECT_TRUE(platform.answers.empty());
         EXPECT_EQ(form.Focused() ? form.Focused()->Name() : QStringLiteral("none"), c.focus->Name());
         if (c.focus == &form.Edit17) {
             EXPECT_EQ(form.Edit17.SelStart(), int(form.Edit17.Text().size()));
@@ -152,6 +162,7 @@ TEST_F(SpeciesCommands, ClearingLeavesOneEmptySpectrumAndNoUnsavedChanges) {
     Click(form.Button1);
     User([&] { form.CheckBox1.UserClick(); });
     form.Image1.SetPicture(QImage(2, 2, QImage::Format_ARGB32));
+    platform.answers = {true};  // discard the unsaved changes
     Click(form.Button19);
     ASSERT_EQ(form.Data[0].Spectra.size(), 1u);
     const TSpectrum& spectrum = form.Data[0].Spectra[0];
