@@ -177,16 +177,20 @@ TEST(StructureImage, OnlyTheSixFormatsDecode) {
         QByteArray bytes;
     };
     const Case others[] = {
-        {"WebP", Written(picture, "webp")},
-        {"ICNS", Written(picture.scaled(32, 32), "icns")},
-        {"PPM", Written(picture, "ppm")},
-        {"XPM", Written(picture, "xpm")},
-        {"SVG", svg},
-        {"cursor", Icon(png, 2)},
+        {"webp", Written(picture, "webp")},
+        {"icns", Written(picture.scaled(32, 32), "icns")},
+        {"ppm", Written(picture, "ppm")},
+        {"xpm", Written(picture, "xpm")},
+        {"svg", svg},
+        {"cur", Icon(png, 2)},
     };
     for (const Case& c : others) {
         SCOPED_TRACE(c.what);
-        ASSERT_FALSE(DecodedByQt(c.bytes).isNull()) << "the sample itself must be a picture";
+        // Where Qt has a reader for the format, the sample must be a picture to it, so that the
+        // refusal is ours. (The SVG reader comes with Qt's SVG module, which the program does
+        // not need.)
+        if (QImageReader::supportedImageFormats().contains(c.what))
+            EXPECT_FALSE(DecodedByQt(c.bytes).isNull()) << "the sample itself must be a picture";
         EXPECT_EQ(FailureOf(c.bytes), QStringLiteral("Loading bitmap failed."));
     }
     // The six, whatever their content says first; an icon may hold a PNG, read like any PNG.
