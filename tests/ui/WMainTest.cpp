@@ -3,6 +3,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 #include "ui/ChartView.h"
+#include "ui/MemoView.h"
 #include "ui/WMain.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST_F(MainWindow, ClicksAndAccelerators) {
 
 // The memo's widget has one character per line break, the model two (CR LF).
 TEST_F(MainWindow, MemoLinesAndSelectionsCrossTheBinding) {
-    auto* memo = static_cast<QPlainTextEdit*>(Widget(form.Memo4));
+    auto* memo = static_cast<MemoView*>(Widget(form.Memo4));
     form.Memo4.OnChangeTracking = Log("Tracking");
     memo->setFocus();
     QTest::keyClicks(memo, "1 2");
@@ -137,22 +137,21 @@ TEST_F(MainWindow, MemoLinesAndSelectionsCrossTheBinding) {
     EXPECT_EQ(form.Memo4.Text(), "1 2\r\n3 4");
     EXPECT_EQ(Take().size(), 7);
 
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(4);
-    cursor.setPosition(5, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(form.Memo4.SelStart(), 5);
     EXPECT_EQ(form.Memo4.SelLength(), 1);
 
     form.Memo4.SetSelStart(7);
     form.Memo4.SetSelLength(1);
-    EXPECT_EQ(memo->textCursor().selectedText(), "4");
+    EXPECT_EQ(memo->SelectedText(), "4");
 
     form.Memo4.BeginUpdate();
     form.Memo4.AddLine("5, 6");
     form.Memo4.AddLine("7, 8");
     form.Memo4.EndUpdate();
-    EXPECT_EQ(memo->toPlainText(), "1 2\n3 4\n5, 6\n7, 8");
+    EXPECT_EQ(memo->Text(), "1 2\n3 4\n5, 6\n7, 8");
     EXPECT_EQ(Take(), QStringList({"Memo4:Tracking"}));
 }
 
@@ -236,7 +235,7 @@ TEST_F(MainWindow, TheSubscriptButtonWrapsTheSelectionOfTheFocusedField) {
 }
 
 TEST_F(MainWindow, APastedSpectrumIsPlottedOnceTheFieldIsQuiet) {
-    auto* data = static_cast<QPlainTextEdit*>(Widget(form.Memo4));
+    auto* data = static_cast<MemoView*>(Widget(form.Memo4));
     auto* chart = static_cast<ChartView*>(Widget(form.Chart1));
     QGuiApplication::clipboard()->setText("hv\tintensity\n10, 5\n9, 3");
     data->setFocus();
