@@ -1,0 +1,101 @@
+#include "ChartPicture.h"
+
+#include "records/Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"png") return PictureFormat::Png;
+    if (suffix == u"svg") return PictureFormat::Svg;
+    if (suffix == u"pdf") return PictureFormat::Pdf;
+    return std::nullopt;
+}
+
+QString PictureExtension(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png: return QStringLiteral("png");
+    case PictureFormat::Svg: return QStringLiteral("svg");
+    case PictureFormat::Pdf: break;
+    }
+    return QStringLiteral("pdf");
+}
+
+bool IsPictureSize(QSize size) {
+    return size.width() >= kMinPictureSide && size.width() <= kMaxPictureSide && size.height() >= kMinPictureSide &&
+           size.height() <= kMaxPictureSide;
+}
+
+QImage ChartImage(QCustomPlot& plot, QSize size) {
+    QImage image = plot.toPixmap(size.width(), size.height()).toImage();
+    // The chart's own layout was made for the picture; the widget lays itself out again.
+    plot.replot(QCustomPlot::rpQueuedReplot);
+    return image;
+}
+
+namespace {
+
+// Draws the chart as vectors: lines and text stay lines and text at any zoom.
+bool DrawVectors(QCustomPlot& plot, QPaintDevice& device, QSize size) {
+    QCPPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    plot.toPainter(&painter, size.width(), size.height());
+    return painter.end();
+}
+
+bool WritePicture(QCustomPlot& plot, QSaveFile& file, PictureFormat format, QSize size) {
+    switch (format) {
+    case PictureFormat::Png: {
+        QImageWriter writer(&file, "png");
+        return writer.write(ChartImage(plot, size));
+    }
+    case PictureFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        // At 96 dots per inch the size in millimetres is the size in CSS pixels.
+        svg.setResolution(96);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("Spectrum"));
+        return DrawVectors(plot, svg, size);
+    }
+    case PictureFormat::Pdf: {
+        QPdfWriter pdf(&file);
+        // One point of the page for each pixel asked for, without margins.
+        pdf.setResolution(72);
+        pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QStringLiteral("Spectrum"));
+        pdf.setCreator(QStringLiteral("specedit"));
+        return DrawVectors(plot, pdf, size);
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+void SaveChartPicture(QCustomPlot& plot, const QString& fileName, PictureFormat format, QSize size) {
+    QSaveFile file(fileName);
+    auto fail = [&] {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Failure(QStringLiteral("Cannot create file \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), reason));
+    };
+    if (!file.open(QIODevice::WriteOnly)) fail();
+    const bool drawn = WritePicture(plot, file, format, size);
+    plot.replot(QCustomPlot::rpQueuedReplot);
+    // The last bytes wait in the file's buffer until it is completed, and a failure to write
+    // them is not one that commit() reports: a small picture on a full disk would be renamed into
+    // place cut short. Flushing first lets it show.
+    if (!drawn || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) fail();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class ChartView;
+
+// The chart of a window in a resizable window of its own: the same points and notice, following
+// the chart while open, with the same zoom, scroll and menu (less this window itself). Escape
+// closes it; it goes when the chart it shows goes.
+class LargeChartWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LargeChartWindow(ChartView& source);
+
+    ChartView* View() const { return view_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ChartView* view_;
+};
