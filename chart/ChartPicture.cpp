@@ -2,6 +2,7 @@
 
 #include "records/Failure.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -51,15 +52,19 @@ bool DrawVectors(QCustomPlot& plot, QPaintDevice& device, QSize size) {
     return painter.end();
 }
 
-bool WritePicture(QCustomPlot& plot, QSaveFile& file, PictureFormat format, QSize size) {
+// The picture's bytes, made in memory: the file then gets them in writes whose every byte is
+// accounted for (see SaveChartPicture).
+bool PictureBytes(QCustomPlot& plot, PictureFormat format, QSize size, QByteArray& bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     switch (format) {
     case PictureFormat::Png: {
-        QImageWriter writer(&file, "png");
+        QImageWriter writer(&buffer, "png");
         return writer.write(ChartImage(plot, size));
     }
     case PictureFormat::Svg: {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         // At 96 dots per inch the size in millimetres is the size in CSS pixels.
         svg.setResolution(96);
@@ -68,7 +73,7 @@ bool WritePicture(QCustomPlot& plot, QSaveFile& file, PictureFormat format, QSiz
         return DrawVectors(plot, svg, size);
     }
     case PictureFormat::Pdf: {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         // One point of the page for each pixel asked for, without margins.
         pdf.setResolution(72);
         pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -81,21 +86,35 @@ bool WritePicture(QCustomPlot& plot, QSaveFile& file, PictureFormat format, QSiz
     return false;
 }
 
+// Writes until every byte is in or the file refuses one. A write that takes only part of the
+// bytes (the disk fills up, the size limit is reached) is no error to the file; the next one is,
+// and brings the system's reason with it.
+bool WriteAll(QSaveFile& file, const QByteArray& bytes) {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) return false;
+        written += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 void SaveChartPicture(QCustomPlot& plot, const QString& fileName, PictureFormat format, QSize size) {
+    QByteArray bytes;
+    const bool drawn = PictureBytes(plot, format, size, bytes);
+    plot.replot(QCustomPlot::rpQueuedReplot);
     QSaveFile file(fileName);
-    auto fail = [&] {
-        const QString reason = file.errorString();
+    auto fail = [&](const QString& reason) {
         file.cancelWriting();
         throw Failure(QStringLiteral("Cannot create file \"%1\". %2")
                           .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), reason));
     };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    const bool drawn = WritePicture(plot, file, format, size);
-    plot.replot(QCustomPlot::rpQueuedReplot);
-    // The last bytes wait in the file's buffer until it is completed, and a failure to write
-    // them is not one that commit() reports: a small picture on a full disk would be renamed into
-    // place cut short. Flushing first lets it show.
-    if (!drawn || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) fail();
+    if (!drawn) fail(QStringLiteral("The picture could not be drawn"));
+    // Unbuffered: bytes left in a buffer are written when the file is completed, and a failure to
+    // write them then is not one that commit() reports; a small picture on a full disk would be
+    // renamed into place cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file.errorString());
+    if (!WriteAll(file, bytes) || file.error() != QFileDevice::NoError || !file.commit()) fail(file.errorString());
 }

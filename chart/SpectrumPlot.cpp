@@ -76,11 +76,6 @@ SpectrumPlot::SpectrumPlot(QWidget* parent) : QCustomPlot(parent) {
     // spectrum are not hidden by the axis lines they sit on.
     moveLayer(layer(QStringLiteral("axes")), layer(QStringLiteral("main")), limBelow);
 
-    const QFont font = ChartFont();
-    for (QCPAxis* axis : {xAxis, yAxis}) {
-        axis->setLabelFont(font);
-        axis->setTickLabelFont(font);
-    }
     xAxis->setLabel(QStringLiteral("hv / eV"));
     yAxis->setLabel(QStringLiteral("Intensity / arb. unit"));
     xAxis->setRange(kEmptyRange);

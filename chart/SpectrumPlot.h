@@ -50,5 +50,7 @@ private:
     QCPRange yBounds_;
 };
 
-// The text of the axes: the same family and size on screen and in pictures made without one.
+// The text of the axes is the application's font, as for every other widget. A program that
+// draws charts without a window sets this one, the family and size the window uses, so that
+// its pictures look like the window's chart.
 QFont ChartFont();

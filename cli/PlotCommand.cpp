@@ -60,6 +60,7 @@ protected:
             output.err << fileName << ": " << problem.message << "\n";
             return problem.status;
         }
+        QApplication::setFont(ChartFont());
         SpectrumPlot plot;
         plot.resize(pictureSize);
         plot.SetPoints(PlotPointsOf(spectrum));

@@ -242,8 +242,8 @@ void ImportDialog::ShowFirstLines() {
     }
     if (text_.lines.size() > shown) {
         cursor.insertBlock();
-        cursor.insertText(QStringLiteral("... and %1 more").arg(Counted(text_.lines.size() - shown, "line", "lines")),
-                          number);
+        const qsizetype more = text_.lines.size() - shown;
+        cursor.insertText(QStringLiteral("... and %1 more %2").arg(more).arg(more == 1 ? "line" : "lines"), number);
     }
     firstLines_->moveCursor(QTextCursor::Start);
 }

@@ -128,7 +128,7 @@ TEST_F(ChartPicture, AFullDiskLeavesNoFileAndAnOldFileAsItWas) {
         rlim_t limit;
     } cases[] = {
         {"small PNG", &plot, PictureFormat::Png, QSize(100, 100), 512},
-        {"small SVG", &plot, PictureFormat::Svg, QSize(300, 200), 1024},
+        {"small PDF", &plot, PictureFormat::Pdf, QSize(300, 200), 1024},
         {"large SVG", &large, PictureFormat::Svg, kDefaultPictureSize, 16 * 1024},
         {"large PDF", &large, PictureFormat::Pdf, kDefaultPictureSize, 8 * 1024},
         {"large PNG", &large, PictureFormat::Png, kDefaultPictureSize, 16 * 1024},
@@ -155,7 +155,7 @@ TEST_F(ChartPicture, AFullDiskLeavesNoFileAndAnOldFileAsItWas) {
                     failure = f.Message();
                 }
             }
-            ASSERT_TRUE(failure) << "the write seemed to succeed";
+            ASSERT_TRUE(failure) << "the write seemed to succeed: " << QFileInfo(file).size() << " of " << full << " bytes";
             EXPECT_TRUE(failure->startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(file))))
                 << failure->toStdString();
             EXPECT_TRUE(failure->contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << failure->toStdString();
@@ -165,6 +165,7 @@ TEST_F(ChartPicture, AFullDiskLeavesNoFileAndAnOldFileAsItWas) {
             if (existing) {
                 EXPECT_EQ(Read(file), old);
             }
+            QFile::remove(file);
         }
     }
 }

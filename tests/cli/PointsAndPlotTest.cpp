@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -184,15 +183,20 @@ TEST_F(PointsAndPlot, PlotRefusesWhatItCannotDraw) {
 }
 
 // Runs a shell script in a child of our own: `prepare` runs in the child first (as root), then the
-// script's standard output is what the child reports.
-QString RunChild(const std::function<bool()>& prepare, const QString& script, int& status) {
-    QTemporaryFile output;
-    EXPECT_TRUE(output.open());
+// script's standard output, written to `report` (a file anyone may write), is what the child says.
+QString RunChild(const std::function<bool()>& prepare, const QString& script, const QString& report, int& status) {
+    {
+        QFile file(report);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    EXPECT_TRUE(QFile::setPermissions(report, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther));
     const QByteArray command = script.toLocal8Bit();
+    const QByteArray reportName = report.toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
         if (!prepare()) _exit(77);
-        const int out = open(output.fileName().toLocal8Bit().constData(), O_WRONLY | O_TRUNC);
+        const int out = open(reportName.constData(), O_WRONLY | O_TRUNC);
         if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(78);
         execl("/bin/sh", "sh", "-c", command.constData(), static_cast<char*>(nullptr));
         _exit(79);
@@ -200,7 +204,8 @@ QString RunChild(const std::function<bool()>& prepare, const QString& script, in
     int raw = 0;
     EXPECT_EQ(waitpid(child, &raw, 0), child);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return QString::fromLocal8Bit(output.readAll());
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 QString Quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
@@ -231,7 +236,7 @@ TEST_F(PointsAndPlot, PlotOnAFullDiskLeavesNoFile) {
             return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                    mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
         },
-        script, status);
+        script, Path(QStringLiteral("report.txt")), status);
     ASSERT_EQ(status, 0) << "77: no mount namespace with a tmpfs could be made";
     EXPECT_EQ(report, "small 2\nlarge 2\nfiller\n");
     for (const char* name : {"small", "large"}) {
@@ -256,7 +261,8 @@ TEST_F(PointsAndPlot, PlotIntoAFolderTheUserMayNotWriteIsRefused) {
                                     Quoted(locked + "/chart.png"), Quoted(locked));
     int status = 0;
     const QString report = RunChild(
-        [] { return setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0; }, script, status);
+        [] { return setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0; }, script,
+        Path(QStringLiteral("report.txt")), status);
     ASSERT_EQ(status, 0) << "77: could not become nobody";
     EXPECT_TRUE(report.contains(QStringLiteral("Cannot create file \"%1/chart.png\". ").arg(locked))) << report.toStdString();
     EXPECT_TRUE(report.contains("Permission denied")) << report.toStdString();
