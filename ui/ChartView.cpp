@@ -42,9 +42,7 @@ ChartView::ChartView(QWidget* parent) : SpectrumPlot(parent), notice_(new QLabel
     notice_->installEventFilter(this);
 }
 
-ChartView::~ChartView() {
-    if (large_) large_->close();
-}
+ChartView::~ChartView() { delete large_; }
 
 QSize ChartView::PictureSize() { return ChosenPictureSize(); }
 

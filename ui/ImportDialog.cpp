@@ -1,6 +1,7 @@
 #include "ImportDialog.h"
 
 #include "chart/SpectrumPlot.h"
+#include "records/NumberText.h"
 #include "records/Records.h"
 #include "records/SpectrumText.h"
 
@@ -284,7 +285,19 @@ QString ImportDialog::Problem() const {
 
 QString ImportDialog::Summary() const {
     if (text_.problem != DataFileText::Problem::None) return QString();
-    QString summary = Counted(qsizetype(points_.StoredPoints()), "point", "points") + QLatin1Char('.');
+    QString summary = Counted(qsizetype(points_.StoredPoints()), "point", "points");
+    // The first and the last point as the data field will have them.
+    std::vector<std::size_t> stored;
+    for (std::size_t i = 0; i < points_.x.size(); ++i) {
+        if (points_.x[i] == NO_VALUE || points_.y[i] == NO_VALUE) continue;
+        if (stored.size() < 2) stored.push_back(i); else stored.back() = i;
+    }
+    const auto shown = [this](std::size_t i) {
+        return QStringLiteral("(%1, %2)").arg(NumberText(points_.x[i], u'.'), NumberText(points_.y[i], u'.'));
+    };
+    if (!stored.empty()) summary += QStringLiteral(", the first ") + shown(stored.front());
+    if (stored.size() > 1) summary += QStringLiteral(", the last ") + shown(stored.back());
+    summary += QLatin1Char('.');
     QStringList skipped;
     if (points_.headerLines > 0) skipped << Counted(points_.headerLines, "header line", "header lines");
     if (points_.commentLines > 0) skipped << Counted(points_.commentLines, "comment line", "comment lines");

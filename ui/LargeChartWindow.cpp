@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 LargeChartWindow::LargeChartWindow(ChartView& source)
-    : QWidget(source.window(), Qt::Window), view_(new ChartView(this)) {
+    // A window of its own, not one over the main window: either can be in front.
+    : QWidget(nullptr, Qt::Window), view_(new ChartView(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("LargeChart"));
     setWindowTitle(QStringLiteral("Spectrum chart"));
+    setFont(source.window()->font());
     view_->SetOffersLargeChart(false);
     view_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);

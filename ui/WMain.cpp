@@ -73,6 +73,7 @@ void WMain::WireImport() {
     // The notice's line is selected in the data field, which takes the focus to show it.
     connect(chart, &ChartView::NoticeClicked, this, [this, data] {
         if (form_.Memo4.SelLength() == 0) return;
+        raise();
         activateWindow();
         data->setFocus(Qt::OtherFocusReason);
         data->ensureCursorVisible();

@@ -56,7 +56,8 @@ TEST(ImportDialog, ShowsWhatItDetectedInAGermanFileAndItsThreePoints) {
     EXPECT_EQ(d.Child<QComboBox>("EnergyColumn")->currentText(), "1: Energy / eV");
     EXPECT_EQ(d.Child<QComboBox>("IntensityColumn")->currentText(), "2: Intensity");
     EXPECT_EQ(d.Preview(), (std::vector<std::pair<double, double>>{{9.2, 0.1}, {9.3, 0.5}, {9.4, 1}}));
-    EXPECT_TRUE(d.Child<QLabel>("Summary")->text().startsWith("3 points. Skipped: 2 header lines."));
+    EXPECT_EQ(d.Child<QLabel>("Summary")->text(),
+              "3 points, the first (9.2, 0.1), the last (9.4, 1). Skipped: 2 header lines.");
     EXPECT_TRUE(d.Child<QLabel>("Problem")->isHidden());
     EXPECT_TRUE(d.Ok()->isEnabled());
     const QString first = d.Child<QPlainTextEdit>("FirstLines")->toPlainText();
@@ -113,7 +114,8 @@ TEST(ImportDialog, ASimulationsColumnsAreChosenByName) {
 
 TEST(ImportDialog, PointsOfMinusOneAreShownAsNotStored) {
     Dialog d("10 1\n11 -1\n12 2\n");
-    EXPECT_EQ(d.Child<QLabel>("Summary")->text(), "2 points. 1 point is not stored, energy or intensity -1 (line 2).");
+    EXPECT_EQ(d.Child<QLabel>("Summary")->text(),
+              "2 points, the first (10, 1), the last (12, 2). 1 point is not stored, energy or intensity -1 (line 2).");
     EXPECT_EQ(d.Preview().size(), 2u);
     EXPECT_EQ(d.dialog.PointLines(), QStringList({"10 1", "12 2"}));
     EXPECT_TRUE(d.Ok()->isEnabled());
