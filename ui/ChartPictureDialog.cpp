@@ -62,6 +62,8 @@ ChartPictureDialog::ChartPictureDialog(QWidget* parent)
     form->addRow(QStringLiteral("&File:"), fileRow);
     form->addRow(QStringLiteral("F&ormat:"), format_);
     form->addRow(QStringLiteral("&Width \u00D7 height:"), sizeRow);
+    // Rows of several widgets get no buddy of their own: their mnemonics would show as "&".
+    static_cast<QLabel*>(form->labelForField(fileRow))->setBuddy(file_);
     static_cast<QLabel*>(form->labelForField(sizeRow))->setBuddy(width_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -86,7 +88,8 @@ void ChartPictureDialog::SetFileName(const QString& fileName) {
     QString name = fileName;
     if (name.isEmpty()) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        name = QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(QStringLiteral("spectrum.png"));
+        const bool there = !documents.isEmpty() && QFileInfo(documents).isDir();
+        name = QDir(there ? documents : QDir::homePath()).filePath(QStringLiteral("spectrum.png"));
     }
     file_->setText(QDir::toNativeSeparators(name));
     FileNameEdited();
