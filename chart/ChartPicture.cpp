@@ -11,6 +11,12 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"png") return PictureFormat::Png;
@@ -99,6 +105,21 @@ bool WriteAll(QSaveFile& file, const QByteArray& bytes) {
     return true;
 }
 
+// The system's error when asked to put the file's bytes on the disk, or 0; a file system that
+// cannot sync at all is no failure.
+int SyncError(int handle) {
+#ifdef Q_OS_UNIX
+    if (handle < 0) return 0;
+    while (::fsync(handle) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EINVAL || errno == EROFS || errno == ENOTSUP ? 0 : errno;
+    }
+#else
+    Q_UNUSED(handle);
+#endif
+    return 0;
+}
+
 }  // namespace
 
 void SaveChartPicture(QCustomPlot& plot, const QString& fileName, PictureFormat format, QSize size) {
@@ -116,5 +137,8 @@ void SaveChartPicture(QCustomPlot& plot, const QString& fileName, PictureFormat 
     // write them then is not one that commit() reports; a small picture on a full disk would be
     // renamed into place cut short.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file.errorString());
-    if (!WriteAll(file, bytes) || file.error() != QFileDevice::NoError || !file.commit()) fail(file.errorString());
+    if (!WriteAll(file, bytes) || file.error() != QFileDevice::NoError) fail(file.errorString());
+    // Some file systems tell of a full disk or an I/O error only when asked to keep the bytes.
+    if (const int error = SyncError(file.handle())) fail(qt_error_string(error));
+    if (!file.commit()) fail(file.errorString());
 }

@@ -4,7 +4,9 @@
 #include "chart/ChartPicture.h"
 #include "chart/SpectrumPlot.h"
 #include "records/Failure.h"
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallDisk.h"
 #include "support/TempFiles.h"
 
 #include <QImage>
@@ -113,61 +115,104 @@ TEST_F(ChartPicture, APictureShowsTheChartsLookAndRangesAtItsOwnSize) {
     EXPECT_EQ(plot.xAxis->range(), QCPRange(10, 12));
 }
 
-// A full disk: the write fails once the file would pass the limit. A small picture stays in the
-// writer's buffer until the very end, so its failure shows only when the file is completed.
-TEST_F(ChartPicture, AFullDiskLeavesNoFileAndAnOldFileAsItWas) {
-    const QByteArray old = "an older picture";
-    SpectrumPlot large;
-    large.resize(666, 201);
-    large.SetPoints(ManySticks(1500));
-    const struct {
-        const char* what;
-        SpectrumPlot* plot;
-        PictureFormat format;
-        QSize size;
-        rlim_t limit;
-    } cases[] = {
-        {"small PNG", &plot, PictureFormat::Png, QSize(100, 100), 512},
-        {"small PDF", &plot, PictureFormat::Pdf, QSize(300, 200), 1024},
-        {"large SVG", &large, PictureFormat::Svg, kDefaultPictureSize, 16 * 1024},
-        {"large PDF", &large, PictureFormat::Pdf, kDefaultPictureSize, 8 * 1024},
-        {"large PNG", &large, PictureFormat::Png, kDefaultPictureSize, 16 * 1024},
-    };
-    for (const auto& c : cases) {
-        for (const bool existing : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.what << (existing ? ", over an existing file" : ", new file"));
-            const QString file = Path(QStringLiteral("chart.") + PictureExtension(c.format));
-            QFile::remove(file);
-            // How large the picture is without a limit: the cases stand on both sides of 16 KiB.
-            SaveChartPicture(*c.plot, file, c.format, c.size);
-            const qint64 full = QFileInfo(file).size();
-            EXPECT_GT(full, qint64(c.limit));
-            EXPECT_EQ(full < 16 * 1024, QByteArray(c.what).startsWith("small")) << full << " bytes";
-            QFile::remove(file);
-            if (existing) Write(QFileInfo(file).fileName(), old);
+// The pictures of the refused-write tests, on both sides of 16 KiB: a small one stays in a
+// buffered writer until the very end, so its failure would show only when the file is completed.
+struct PictureCase {
+    const char* what;
+    bool large;
+    PictureFormat format;
+    QSize size;
+    rlim_t limit;  // a file-size limit below its size
+};
+const PictureCase kPictureCases[] = {
+    {"small PNG", false, PictureFormat::Png, QSize(100, 100), 512},
+    {"small PDF", false, PictureFormat::Pdf, QSize(300, 200), 1024},
+    {"large SVG", true, PictureFormat::Svg, kDefaultPictureSize, 16 * 1024},
+    {"large PDF", true, PictureFormat::Pdf, kDefaultPictureSize, 8 * 1024},
+    {"large PNG", true, PictureFormat::Png, kDefaultPictureSize, 16 * 1024},
+};
 
-            std::optional<QString> failure;
-            {
-                FileSizeLimit limit(c.limit);
-                try {
-                    SaveChartPicture(*c.plot, file, c.format, c.size);
-                } catch (const Failure& f) {
-                    failure = f.Message();
-                }
-            }
-            ASSERT_TRUE(failure) << "the write seemed to succeed: " << QFileInfo(file).size() << " of " << full << " bytes";
-            EXPECT_TRUE(failure->startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(file))))
-                << failure->toStdString();
-            EXPECT_TRUE(failure->contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << failure->toStdString();
-            EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
-                      existing ? QStringList{QFileInfo(file).fileName()} : QStringList{})
-                << "no temporary file is left";
-            if (existing) {
-                EXPECT_EQ(Read(file), old);
-            }
-            QFile::remove(file);
-        }
+class RefusedPicture : public ChartPicture {
+protected:
+    RefusedPicture() {
+        large.resize(666, 201);
+        large.SetPoints(ManySticks(1500));
     }
+    SpectrumPlot& PlotOf(const PictureCase& c) { return c.large ? large : plot; }
+
+    // Saves the picture expecting a refusal whose reason contains `reason`; the folder then holds
+    // `left` and nothing else (no temporary file).
+    void ExpectRefused(const PictureCase& c, const QString& file, const QString& reason, const QStringList& left) {
+        std::optional<QString> failure;
+        try {
+            SaveChartPicture(PlotOf(c), file, c.format, c.size);
+        } catch (const Failure& f) {
+            failure = f.Message();
+        }
+        ASSERT_TRUE(failure) << "the write seemed to succeed: " << QFileInfo(file).size() << " bytes";
+        EXPECT_TRUE(failure->startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(file))))
+            << failure->toStdString();
+        EXPECT_TRUE(failure->contains(reason, Qt::CaseInsensitive)) << failure->toStdString();
+        QStringList files = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QString::fromLatin1(SmallDisk::kFiller));
+        EXPECT_EQ(files, left) << "no temporary file is left";
+    }
+
+    SpectrumPlot large;
+};
+
+TEST_F(RefusedPicture, TheCasesStandOnBothSidesOfSixteenKilobytes) {
+    for (const PictureCase& c : kPictureCases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Path(QStringLiteral("chart.") + PictureExtension(c.format));
+        SaveChartPicture(PlotOf(c), file, c.format, c.size);
+        const qint64 size = QFileInfo(file).size();
+        EXPECT_GT(size, qint64(c.limit));
+        EXPECT_EQ(size > 16 * 1024, c.large) << size << " bytes";
+    }
+}
+
+// A file-size limit stops root too, and holds for the whole process: the child takes it.
+TEST_F(RefusedPicture, BeyondAFileSizeLimitNoFileIsLeftAndAnOldOneStaysAsItWas) {
+    const QByteArray old = "an older picture";
+    RUN_IN_CHILD([&] {
+        for (const PictureCase& c : kPictureCases) {
+            for (const bool existing : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << (existing ? ", over an existing file" : ", new file"));
+                const QString file = Path(QStringLiteral("chart.") + PictureExtension(c.format));
+                QFile::remove(file);
+                if (existing) Write(QFileInfo(file).fileName(), old);
+                {
+                    FileSizeLimit limit(c.limit);
+                    ExpectRefused(c, file, QStringLiteral("too large"),
+                                  existing ? QStringList{QFileInfo(file).fileName()} : QStringList{});
+                }
+                if (existing) {
+                    EXPECT_EQ(Read(file), old);
+                }
+                QFile::remove(file);
+            }
+        }
+    });
+}
+
+// A real full disk: a small tmpfs of the child's own, with no room left, or with a page left
+// for the large pictures.
+TEST_F(RefusedPicture, OnAFullDiskNoFileIsLeft) {
+    const QString folder = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RUN_IN_CHILD([&] {
+        SmallDisk disk(folder.toStdString(), 256 * 1024);
+        for (const long free : {0L, 4096L}) {
+            disk.LeaveFree(free);
+            for (const PictureCase& c : kPictureCases) {
+                if (free > 0 && !c.large) continue;  // it would fit
+                SCOPED_TRACE(testing::Message() << c.what << ", " << free << " bytes free");
+                ExpectRefused(c, QDir(folder).filePath(QStringLiteral("chart.") + PictureExtension(c.format)),
+                              QStringLiteral("No space left on device"), {});
+            }
+        }
+    });
 }
 
 TEST_F(ChartPicture, AFolderThatIsNoFolderIsReportedWithTheFileName) {

@@ -3,7 +3,10 @@
 
 #include "cli/Specdb.h"
 #include "documents/Documents.h"
+#include "support/ChildProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempFiles.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,12 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -182,37 +181,22 @@ TEST_F(PointsAndPlot, PlotRefusesWhatItCannotDraw) {
     EXPECT_EQ(QDir(dir_.path()).entryList({"c.*", "chart.*"}, QDir::Files), QStringList());
 }
 
-// Runs a shell script in a child of our own: `prepare` runs in the child first (as root), then the
-// script's standard output, written to `report` (a file anyone may write), is what the child says.
-QString RunChild(const std::function<bool()>& prepare, const QString& script, const QString& report, int& status) {
-    {
-        QFile file(report);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    }
-    EXPECT_TRUE(QFile::setPermissions(report, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::WriteOther));
-    const QByteArray command = script.toLocal8Bit();
-    const QByteArray reportName = report.toLocal8Bit();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!prepare()) _exit(77);
-        const int out = open(reportName.constData(), O_WRONLY | O_TRUNC);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(78);
-        execl("/bin/sh", "sh", "-c", command.constData(), static_cast<char*>(nullptr));
-        _exit(79);
-    }
-    int raw = 0;
-    EXPECT_EQ(waitpid(child, &raw, 0), child);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    QFile file(report);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+// What a shell script writes on its standard output.
+QString ScriptOutput(const QString& script) {
+    FILE* pipe = popen(script.toLocal8Bit().constData(), "r");
+    if (!pipe) return QStringLiteral("popen failed");
+    QByteArray output;
+    char buffer[512];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, qsizetype(n));
+    pclose(pipe);
+    return QString::fromLocal8Bit(output);
 }
 
 QString Quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
 
 // A real full disk: a small tmpfs of a mount namespace of the child's own, filled up. The small
-// picture waits in the writer's buffer until the file is completed, the large one fails while it
-// is written; both leave nothing behind.
+// picture would wait in a buffered writer until the file is completed, the large one fails while
+// it is written; both leave nothing behind.
 TEST_F(PointsAndPlot, PlotOnAFullDiskLeavesNoFile) {
     // The two pictures stand on both sides of 16 KiB.
     ASSERT_EQ(RunProgram({"plot", Path("furan.json"), "-o", Path("small.png"), "--size", "100x100"}).status, 0);
@@ -222,31 +206,22 @@ TEST_F(PointsAndPlot, PlotOnAFullDiskLeavesNoFile) {
 
     const QString disk = Path(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
-    const QByteArray mountPoint = disk.toLocal8Bit();
     const QString specdb = Quoted(QStringLiteral(SPECDB_PROGRAM));
-    const QString script =
-        QStringLiteral("cd %1 && head -c 1048576 /dev/zero > filler 2>/dev/null;"
-                       " %2 plot %3 -o small.png --size 100x100 2>%4; echo small $?;"
-                       " %2 plot %5 -o large.svg 2>%6; echo large $?; ls -A")
-            .arg(Quoted(disk), specdb, Quoted(Path("furan.json")), Quoted(Path("small.err")),
-                 Quoted(Path("sticks.json")), Quoted(Path("large.err")));
-    int status = 0;
-    const QString report = RunChild(
-        [&] {
-            return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
-        },
-        script, Path(QStringLiteral("report.txt")), status);
-    ASSERT_EQ(status, 0) << "77: no mount namespace with a tmpfs could be made";
-    EXPECT_EQ(report, "small 2\nlarge 2\nfiller\n");
-    for (const char* name : {"small", "large"}) {
-        const QString err = QString::fromLocal8Bit(Read(Path(QString::fromLatin1(name) + ".err")));
-        EXPECT_TRUE(err.contains("Cannot create file")) << err.toStdString();
-        EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
-    }
+    const QString script = QStringLiteral("cd %1 && %2 plot %3 -o small.png --size 100x100 2>&1; echo small $?;"
+                                          " %2 plot %4 -o large.svg 2>&1; echo large $?; ls -A")
+                               .arg(Quoted(disk), specdb, Quoted(Path("furan.json")), Quoted(Path("sticks.json")));
+    RUN_IN_CHILD([&] {
+        SmallDisk small(disk.toStdString(), 64 * 1024);
+        small.LeaveFree(0);
+        const QString report = ScriptOutput(script);
+        const QString refused = QStringLiteral("Cannot create file \"%1/%2\". No space left on device\n");
+        EXPECT_EQ(report, QStringLiteral("small.png: ") + refused.arg(disk, "small.png") + "small 2\n" +
+                              QStringLiteral("large.svg: ") + refused.arg(disk, "large.svg") + "large 2\n" +
+                              SmallDisk::kFiller + "\n");
+    });
 }
 
-// CI runs as root, whom no permission stops: the child becomes nobody.
+// CI runs as root, whom no permission stops: the child becomes an ordinary user.
 TEST_F(PointsAndPlot, PlotIntoAFolderTheUserMayNotWriteIsRefused) {
     const QString locked = Path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
@@ -254,19 +229,15 @@ TEST_F(PointsAndPlot, PlotIntoAFolderTheUserMayNotWriteIsRefused) {
                           QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), readable));
     ASSERT_TRUE(QFile::setPermissions(locked, readable));
-    for (const QString& name : {QStringLiteral("furan.json")})
-        ASSERT_TRUE(QFile::setPermissions(Path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(Path("furan.json"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     const QString script = QStringLiteral("%1 plot %2 -o %3 2>&1; echo status $?; ls -A %4")
                                .arg(Quoted(QStringLiteral(SPECDB_PROGRAM)), Quoted(Path("furan.json")),
                                     Quoted(locked + "/chart.png"), Quoted(locked));
-    int status = 0;
-    const QString report = RunChild(
-        [] { return setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0; }, script,
-        Path(QStringLiteral("report.txt")), status);
-    ASSERT_EQ(status, 0) << "77: could not become nobody";
-    EXPECT_TRUE(report.contains(QStringLiteral("Cannot create file \"%1/chart.png\". ").arg(locked))) << report.toStdString();
-    EXPECT_TRUE(report.contains("Permission denied")) << report.toStdString();
-    EXPECT_TRUE(report.endsWith("status 2\n")) << report.toStdString();
+    RUN_IN_CHILD([&] {
+        BecomeUnprivilegedUser();
+        EXPECT_EQ(ScriptOutput(script),
+                  QStringLiteral("%1/chart.png: Cannot create file \"%1/chart.png\". Permission denied\nstatus 2\n").arg(locked));
+    });
 }
 
 }  // namespace

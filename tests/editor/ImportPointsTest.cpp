@@ -2,13 +2,13 @@
 // user takes replaces the data field's text as typed text would, and the chart says which lines
 // of the field are no points.
 
+#include "support/ChildProcess.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UnprivilegedUser.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -126,28 +126,20 @@ TEST_F(ImportPoints, FilesThatCannotBeReadAreReportedWithoutTheDialog) {
     EXPECT_TRUE(form.Memo4.Text().isEmpty());
 }
 
-// CI runs as root, whom no permission stops: the child becomes nobody first.
+// CI runs as root, whom no permission stops: the child becomes an ordinary user first.
 TEST_F(ImportPoints, AFileTheUserMayNotReadIsReportedWithTheReason) {
     const QString file = WriteFile(QStringLiteral("private.csv"), "1 2\n");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner | QFileDevice::ExeOther |
-                                                      QFileDevice::ReadOther));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
-        platform.importScript = [](const QString&, const QByteArray&, bool) {
-            return std::optional<QStringList>(QStringList{"1 2"});
-        };
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+    RUN_IN_CHILD([&] {
+        BecomeUnprivilegedUser();
+        TakeLines({"1 2"});
         User([&] { form.ImportPointsFromFile(file); });
-        const QString expected = QStringLiteral("Cannot open file \"%1\". Permission denied.").arg(file);
-        _exit(platform.errors == QStringList{expected} && form.Memo4.Text().isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody; 1: wrong report";
+        EXPECT_EQ(platform.errors, QStringList{QStringLiteral("Cannot open file \"%1\". Permission denied.").arg(file)});
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(form.Memo4.Text().isEmpty());
+    });
 }
 
 TEST_F(ImportPoints, TheChartNamesTheLinesThatAreNoPoints) {
