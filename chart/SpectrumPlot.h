@@ -9,7 +9,9 @@
 // The spectrum chart as it looks wherever it is drawn (the window, the large chart, the import
 // preview, pictures written by specdb): one line through the points in the order they are
 // handed over, on a yellow-to-red plot area, with ranges that follow the data unless they were
-// fixed. The mouse is left to the views that want it.
+// fixed. The automatic energy range reaches 2 % of its width beyond the lowest and highest
+// energy; a single energy gets 5 % of its value (at least 1) on each side. The mouse is left to
+// the views that want it.
 class SpectrumPlot : public QCustomPlot {
     Q_OBJECT
 

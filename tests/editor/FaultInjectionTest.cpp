@@ -243,18 +243,23 @@ TEST_F(FaultInjection, DamagedAndHostileFilesChangeNothing) {
     Type(form.Edit17, QStringLiteral("kept"));
     form.CommitSpectrum();
     const auto data = form.Data;
-    const std::function<void()> loads[] = {
-        [&] { form.Button6Click(&form.Button6); },
-        [&] { form.Button8Click(&form.Button8); },
-        [&] { form.Button11Click(&form.Button11); },
+    struct Load {
+        std::function<void()> run;
+        bool replacesTheSpecies;  // asks before discarding the unsaved work; the test agrees
+    };
+    const Load loads[] = {
+        {[&] { form.Button6Click(&form.Button6); }, true},
+        {[&] { form.Button8Click(&form.Button8); }, false},
+        {[&] { form.Button11Click(&form.Button11); }, true},
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
         WriteBytes(QStringLiteral("damaged.json"), bytes);
-        for (const auto& load : loads) {
+        for (const Load& load : loads) {
             platform.errors.clear();
+            if (load.replacesTheSpecies) platform.answers = {true};
             platform.Choose(Path(QStringLiteral("damaged.json")));
-            User(load);
+            User(load.run);
             ASSERT_EQ(platform.errors.size(), 1);
             EXPECT_EQ(form.Data, data);
             EXPECT_EQ(form.Edit17.Text(), "kept");
@@ -282,6 +287,8 @@ TEST_F(FaultInjection, EveryPngOfTheSuiteAsStructureImage) {
 
         form.Image1.SetPicture(QImage(3, 3, QImage::Format_ARGB32));
         platform.errors.clear();
+        // A corrupt picture left the previous species marked as changed.
+        if (form.FSpeciesChanged) platform.answers = {true};
         platform.Choose(Path(QStringLiteral("species.json")));
         Click(form.Button6);
         EXPECT_EQ(form.Edit1.Text(), name);
