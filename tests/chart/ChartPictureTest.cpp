@@ -111,8 +111,9 @@ TEST_F(ChartPicture, APictureShowsTheChartsLookAndRangesAtItsOwnSize) {
         for (int dy = -1; dy <= 1; ++dy)
             lineNearPeak = lineNearPeak || image.pixelColor(peak + QPoint(dx, dy)) == QColor(0x44, 0x66, 0xA3);
     EXPECT_TRUE(lineNearPeak);
-    // The widget's own ranges are those of the data still.
-    EXPECT_EQ(plot.xAxis->range(), QCPRange(10, 12));
+    // The widget's own ranges are those of the data still, the energies with 2 % of room.
+    EXPECT_NEAR(plot.xAxis->range().lower, 9.96, 1e-12);
+    EXPECT_NEAR(plot.xAxis->range().upper, 12.04, 1e-12);
 }
 
 // The pictures of the refused-write tests, on both sides of 16 KiB: a small one stays in a
