@@ -87,6 +87,16 @@ void ApplyDesign(const TControl& model, QWidget* widget) {
         ApplyCommon(model, widget, aspect);
 }
 
+// The entries of a right-click menu model, each clicking its item through the dispatcher.
+void AddMenuItems(QMenu& menu, const TPopupMenu& popup, QObject* context) {
+    for (TMenuItem* item : popup.Items) {
+        QAction* action = menu.addAction(item->Text);
+        action->setObjectName(item->Name());
+        if (!item->ShortCut.isEmpty()) action->setShortcut(QKeySequence(item->ShortCut));
+        QObject::connect(action, &QAction::triggered, context, [item] { Dispatch([&] { item->UserClick(); }); });
+    }
+}
+
 void ApplySelection(const TEdit& model, QLineEdit* widget) {
     if (model.SelLength() > 0)
         widget->setSelection(model.SelStart(), model.SelLength());
@@ -191,6 +201,13 @@ void Binding::Bind(TControl& model, QWidget* widget) {
             const qint64 anchor = view->Offset(view->Anchor(), 2), caret = view->Offset(view->Caret(), 2);
             memo->UserSelect(int(std::min(anchor, caret)), int(std::abs(caret - anchor)));
         });
+        if (TPopupMenu* popup = memo->PopupMenu) {
+            // The editing entries as always, then the memo's own.
+            connect(view, &MemoView::MenuAboutToShow, this, [popup, view](QMenu* menu) {
+                menu->addSeparator();
+                AddMenuItems(*menu, *popup, view);
+            });
+        }
         apply = [memo, view](TAspect aspect) {
             if (aspect == TAspect::Text) view->SetLines(memo->Lines());
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, view);
@@ -262,18 +279,25 @@ void Binding::Bind(TControl& model, QWidget* widget) {
     } else if (auto* chart = dynamic_cast<TChart*>(&model)) {
         auto* view = static_cast<ChartView*>(widget);
         view->SetPoints(chart->Points());
+        view->SetNotice(chart->Notice());
+        connect(view, &ChartView::NoticeClicked, this, [chart] { Dispatch([&] { chart->UserClickNotice(); }); });
         apply = [chart, view](TAspect aspect) {
             if (aspect == TAspect::Items) view->SetPoints(chart->Points());
+            if (aspect == TAspect::Text) view->SetNotice(chart->Notice());
         };
+        // The keyboard reaches the chart for its menu; a click on it leaves the focus where it is,
+        // so zooming does not end the edit of the data field.
+        if (chart->CanFocus) {
+            view->setFocusPolicy(Qt::TabFocus);
+            TrackFocus(model, widget);
+        }
     } else if (auto* image = dynamic_cast<TImage*>(&model)) {
         if (image->PopupMenu) {
             widget->setContextMenuPolicy(Qt::CustomContextMenu);
             TPopupMenu* popup = image->PopupMenu;
             connect(widget, &QWidget::customContextMenuRequested, this, [popup, widget](const QPoint& at) {
                 QMenu menu(widget);
-                for (TMenuItem* item : popup->Items)
-                    connect(menu.addAction(item->Text), &QAction::triggered, widget,
-                            [item] { Dispatch([&] { item->UserClick(); }); });
+                AddMenuItems(menu, *popup, widget);
                 menu.exec(widget->mapToGlobal(at));
             });
         }

@@ -931,6 +931,7 @@ void MemoView::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? CaretRect().bottomLeft() : event->pos();
     QMenu* menu = StandardContextMenu(at);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    emit MenuAboutToShow(menu);
     menu->popup(viewport()->mapToGlobal(at));
 }
 

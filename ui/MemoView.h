@@ -88,6 +88,8 @@ signals:
     void Edited(MemoView::Place from, MemoView::Place to, const QString& text);
     // The caret or the selection moved.
     void SelectionMoved();
+    // The context menu with its usual entries, before it opens: the place for entries of its own.
+    void MenuAboutToShow(QMenu* menu);
 
 protected:
     bool event(QEvent* event) override;
