@@ -123,7 +123,11 @@ void TMemo::AddLines(const QStringList& lines) {
     qsizetype added = 2 * lines.size() - (lines_.isEmpty() && !lines.isEmpty() ? 2 : 0);
     for (const QString& line : lines) added += line.size();
     length_ += added;
-    lines_.append(lines);
+    // Into an empty memo the lines are shared, not copied.
+    if (lines_.isEmpty())
+        lines_ = lines;
+    else
+        lines_.append(lines);
     Edited(false);
 }
 

@@ -47,7 +47,7 @@ MemoLayout::~MemoLayout() = default;
 void MemoLayout::SetFont(const QFont& font) {
     font_ = font;
     metrics_ = std::make_unique<QFontMetricsF>(font_);
-    advances_.clear();
+    std::fill(advances_.begin(), advances_.end(), -1.0f);
     pairAdvances_.clear();
     rowHeight_ = std::max(1, int(std::ceil(metrics_->height())));
     Reset();
@@ -133,10 +133,9 @@ int MemoLayout::RowOfColumn(int line, int column) const {
     return int(std::upper_bound(breaks.begin(), breaks.end(), column) - breaks.begin());
 }
 
-float MemoLayout::CharAdvance(char16_t c) const {
-    if (advances_.empty()) advances_.assign(0x10000, -1.0f);
+float MemoLayout::MeasureChar(char16_t c) const {
     float& advance = advances_[c];
-    if (advance < 0) advance = QChar::isSurrogate(c) ? 0.0f : float(metrics_->horizontalAdvance(QChar(c)));
+    advance = QChar::isSurrogate(c) ? 0.0f : float(metrics_->horizontalAdvance(QChar(c)));
     return advance;
 }
 

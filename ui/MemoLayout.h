@@ -135,7 +135,11 @@ private:
     double ChunkOrigin(int line, int chunk);
     Piece Chunk(int line, int chunk);
     std::unique_ptr<QTextLayout> LayOut(const Piece& piece, int preeditColumn, const QString& preedit) const;
-    float CharAdvance(char16_t c) const;
+    float CharAdvance(char16_t c) const {
+        const float advance = advances_[c];
+        return advance >= 0 ? advance : MeasureChar(c);
+    }
+    float MeasureChar(char16_t c) const;
     float PairAdvance(char32_t c) const;
     double NextTab(double x) const;
 
@@ -153,6 +157,7 @@ private:
     std::unordered_map<int, Chunks> chunks_;
     std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> laid_;
 
-    mutable std::vector<float> advances_;
+    // The advance of every character of the basic plane met so far; -1 until measured.
+    mutable std::vector<float> advances_ = std::vector<float>(0x10000, -1.0f);
     mutable QHash<char32_t, float> pairAdvances_;
 };
