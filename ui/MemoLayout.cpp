@@ -11,6 +11,9 @@ namespace {
 // line of a million characters costs no more to draw or edit than the chunks in sight.
 constexpr int kChunkedAbove = 1024;
 constexpr int kChunk = 256;
+// Characters in a row at most, whatever their width: a run of a million spaces (which hang past
+// the edge) or of marks (which take no room) must not make one row that costs seconds to lay out.
+constexpr int kLongestRow = 4096;
 // Laid-out pieces kept at most; the rows in sight of every memo fit many times over.
 constexpr std::size_t kLaidPieces = 2048;
 // Wide enough for any piece: the engine's fixed-point coordinates reach far beyond.
@@ -177,6 +180,7 @@ int MemoLayout::NextRowStart(QStringView text, int start) const {
     int breakAt = -1;
     for (int i = start; i < n;) {
         const char16_t c = text[i].unicode();
+        if (i - start >= kLongestRow) return QChar::isLowSurrogate(c) ? i - 1 : i;
         int length = 1;
         double advance;
         if (c == u'\t') {

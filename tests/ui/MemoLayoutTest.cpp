@@ -34,7 +34,7 @@ QFont TestFont() {
 
 TEST(MemoLayout, RowsBreakAfterSpacesAndLongWordsAnywhere) {
     QStringList lines{QStringLiteral("alpha beta gamma delta epsilon"), QString(QStringLiteral("x")).repeated(100),
-                      QString(), QStringLiteral("short")};
+                      QString(), QStringLiteral("short"), QString(20000, u' ')};
     MemoLayout layout(lines);
     layout.SetFont(TestFont());
     const double width = QFontMetricsF(TestFont()).horizontalAdvance(QStringLiteral("alpha beta "));
@@ -53,15 +53,17 @@ TEST(MemoLayout, RowsBreakAfterSpacesAndLongWordsAnywhere) {
             }
             const QString text = lines[line].mid(expectedStart, end - expectedStart);
             EXPECT_LE(layout.Advance(QStringView(text).trimmed(), 0), width + 0.01) << text.toStdString();
+            // However little room its characters take, a row is short enough to lay out at once.
+            EXPECT_LE(text.size(), 4096);
             expectedStart = end;
         }
         EXPECT_EQ(expectedStart, lines[line].size());
     }
     EXPECT_GT(layout.RowsOf(1), 5) << "a word wider than the row breaks anywhere";
     EXPECT_EQ(layout.RowsOf(2), 1) << "an empty line is a row";
-    EXPECT_EQ(layout.RowCount(), layout.RowsOf(0) + layout.RowsOf(1) + 2);
+    EXPECT_EQ(layout.RowCount(), layout.RowsOf(0) + layout.RowsOf(1) + 2 + layout.RowsOf(4));
     EXPECT_EQ(layout.LineOfRow(layout.RowsOf(0)), std::make_pair(1, 0));
-    EXPECT_EQ(layout.LineOfRow(layout.RowCount() - 1), std::make_pair(3, 0));
+    EXPECT_EQ(layout.LineOfRow(layout.RowsOf(0) + layout.RowsOf(1) + 1), std::make_pair(3, 0));
 }
 
 // An edit rewraps only near itself and takes the rows after it over; whatever it does, the rows
