@@ -1,5 +1,8 @@
 #include "ui/MemoView.h"
 
+#include "ui/MemoAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -72,6 +75,8 @@ constexpr QKeySequence::StandardKey kEditingKeys[] = {
 }  // namespace
 
 MemoView::MemoView(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = (QAccessible::installFactory(MemoAccessibleFactory), true);
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -176,6 +181,10 @@ QString MemoView::TextBetween(Place from, Place to) const {
 }
 
 MemoView::Place MemoView::Replace(Place from, Place to, const QString& text) {
+    // A screen reader hears what changed; without one nothing is copied for it.
+    const bool accessible = QAccessible::isActive();
+    const QString removed = accessible ? TextBetween(from, to) : QString();
+    const int offset = accessible ? int(Offset(from, 1)) : 0;
     const int removedLines = to.line - from.line + 1;
     if (removedLines == 1 && !text.contains(u'\n')) {
         lines_[from.line].replace(from.column, to.column - from.column, text);
@@ -198,6 +207,10 @@ MemoView::Place MemoView::Replace(Place from, Place to, const QString& text) {
     }
     UpdateScrollBars();
     viewport()->update();
+    if (accessible) {
+        QAccessibleTextUpdateEvent event(this, offset, removed, text);
+        QAccessible::updateAccessibility(&event);
+    }
     emit Edited(from, to, text);
     return EndOf(from, text);
 }
@@ -332,6 +345,16 @@ void MemoView::CaretMoved() {
     ResetBlink();
     EnsureCaretVisible();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        if (HasSelection()) {
+            QAccessibleTextSelectionEvent event(this, int(Offset(SelectionStart(), 1)), int(Offset(SelectionEnd(), 1)));
+            event.setCursorPosition(int(Offset(caret_, 1)));
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextCursorEvent event(this, int(Offset(caret_, 1)));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     emit SelectionMoved();
 }
 
@@ -645,6 +668,17 @@ QRect MemoView::PlaceRect(Place place) {
 
 QRect MemoView::CaretRect() { return PlaceRect(caret_); }
 
+QRect MemoView::CharacterRect(Place place) {
+    place = Clamped(place);
+    QRect rect = PlaceRect(place);
+    const Place next = NextCharacter(place);
+    const double width = next.line == place.line && next.column > place.column
+                             ? layout_.X(place.line, next.column) - layout_.X(place.line, place.column)
+                             : layout_.RowHeight() / 3.0;
+    rect.setWidth(std::max(1, int(std::ceil(width))));
+    return rect;
+}
+
 MemoView::Place MemoView::PlaceAtPoint(const QPointF& point) {
     const int count = layout_.RowCount();
     const int row = std::clamp(verticalScrollBar()->value() + int(std::floor((point.y() - Margin()) / layout_.RowHeight())), 0,
@@ -654,9 +688,10 @@ MemoView::Place MemoView::PlaceAtPoint(const QPointF& point) {
     return Clamped(Place{line, layout_.Column(line, rowInLine, x)});
 }
 
-void MemoView::EnsureCaretVisible() {
+void MemoView::ScrollTo(Place place) {
+    place = Clamped(place);
     QScrollBar* vertical = verticalScrollBar();
-    const int row = RowOfPlace(caret_);
+    const int row = RowOfPlace(place);
     const int visible = VisibleRows();
     if (row < vertical->value())
         vertical->setValue(row);
@@ -664,7 +699,7 @@ void MemoView::EnsureCaretVisible() {
         vertical->setValue(row - visible + 1);
     if (!wordWrap_) {
         QScrollBar* horizontal = horizontalScrollBar();
-        const double x = layout_.X(caret_.line, caret_.column);
+        const double x = layout_.X(place.line, place.column);
         const double room = viewport()->width() - 2 * Margin() - CaretWidth(this);
         if (x < horizontal->value())
             horizontal->setValue(int(std::floor(x)));

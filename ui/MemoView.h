@@ -50,6 +50,8 @@ public:
     Place SelectionEnd() const { return std::max(caret_, anchor_); }
     bool HasSelection() const { return caret_ != anchor_; }
     QString SelectedText() const;
+    // The text between two places, with LF line breaks.
+    QString TextBetween(Place from, Place to) const;
     // Selects from `anchor` to `caret` (places outside the text are brought into it).
     void SetSelection(Place anchor, Place caret);
 
@@ -74,13 +76,15 @@ public:
     // The usual entries (undo, redo, cut, copy, paste, delete, select all) for a right click at
     // `at` (viewport coordinates); the caller owns the menu and may add its own entries.
     QMenu* StandardContextMenu(const QPoint& at);
-    // Scrolls so that the caret is in sight.
-    void EnsureCaretVisible();
+    // Scrolls so that the caret, or another place, is in sight.
+    void EnsureCaretVisible() { ScrollTo(caret_); }
+    void ScrollTo(Place place);
 
     // The place under a point of the viewport.
     Place PlaceAtPoint(const QPointF& point);
-    // The caret's rectangle in viewport coordinates.
+    // The caret's rectangle in viewport coordinates, and that of the character at a place.
     QRect CaretRect();
+    QRect CharacterRect(Place place);
 
 signals:
     // The user replaced the text from `from` to `to` by `text`, whose line breaks are LF. Emitted
@@ -139,7 +143,6 @@ private:
 
     Place Clamped(Place place) const;
     Place EndOf(Place from, const QString& text) const;
-    QString TextBetween(Place from, Place to) const;
     void MoveCaret(Place place, bool select);
     void CaretMoved();
 

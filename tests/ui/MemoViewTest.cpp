@@ -7,6 +7,7 @@
 #include "ui/Binding.h"
 #include "ui/MemoView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -343,4 +344,33 @@ TEST_P(MemoField, TheCaretStaysInSight) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_LT(bar->value(), before);
+}
+
+// A screen reader reads the field's text, caret and selection, and edits through it as the user
+// would, so the model hears of it.
+TEST_P(MemoField, AssistiveTechnologyReadsAndEdits) {
+    memo.SetText(QStringLiteral("first\r\nsecond line"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->characterCount(), 17);
+    EXPECT_EQ(text->text(3, 9), "st\nsec");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "first\nsecond line");
+
+    view->SetSelection(Place{1, 2}, Place{1, 2});
+    EXPECT_EQ(text->cursorPosition(), 8);
+    text->setSelection(0, 2, 7);
+    EXPECT_EQ(view->SelectedText(), "rst\ns");
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(2, 7));
+    EXPECT_EQ(text->offsetAtPoint(text->characterRect(9).center()), 9);
+
+    log.clear();
+    accessible->editableTextInterface()->replaceText(6, 12, QStringLiteral("2nd"));
+    EXPECT_EQ(memo.Text(), "first\r\n2nd line");
+    EXPECT_EQ(log, QStringList({"Tracking"}));
 }
