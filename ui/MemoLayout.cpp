@@ -66,8 +66,9 @@ void MemoLayout::SetWrapWidth(double width) {
 void MemoLayout::Reset() {
     ForgetAll();
     const int n = int(lines_.size());
-    breaks_.assign(std::size_t(n), {});
-    rows_.Reset(n);
+    // Lines that do not wrap have no breaks to keep.
+    breaks_.assign(Wraps() ? std::size_t(n) : 0, {});
+    rows_.Reset(Wraps() ? n : 0);
     width_ = wrapWidth_;
     for (int i = 0; i < n; ++i) {
         if (Wraps())
@@ -95,10 +96,12 @@ void MemoLayout::LineEdited(int line, int column, int removed, int inserted) {
 
 void MemoLayout::LinesReplaced(int line, int removed, int inserted) {
     ForgetAll();
-    const auto at = breaks_.begin() + line;
-    breaks_.erase(at, at + removed);
-    breaks_.insert(breaks_.begin() + line, std::size_t(inserted), {});
-    rows_.Replaced(line, removed, inserted);
+    if (Wraps()) {
+        const auto at = breaks_.begin() + line;
+        breaks_.erase(at, at + removed);
+        breaks_.insert(breaks_.begin() + line, std::size_t(inserted), {});
+        rows_.Replaced(line, removed, inserted);
+    }
     for (int i = line; i < line + inserted; ++i) {
         if (Wraps())
             breaks_[std::size_t(i)] = WrapLine(lines_[i]);
@@ -109,7 +112,7 @@ void MemoLayout::LinesReplaced(int line, int removed, int inserted) {
 
 void MemoLayout::Measure(int line) { width_ = std::max(width_, Advance(lines_[line], 0)); }
 
-int MemoLayout::RowsOf(int line) const { return int(breaks_[std::size_t(line)].size()) + 1; }
+int MemoLayout::RowsOf(int line) const { return Wraps() ? int(breaks_[std::size_t(line)].size()) + 1 : 1; }
 
 int MemoLayout::RowCount() { return FirstRow(int(lines_.size())); }
 
@@ -127,11 +130,13 @@ std::pair<int, int> MemoLayout::LineOfRow(int row) {
 int MemoLayout::RowStart(int line, int row) const { return row == 0 ? 0 : breaks_[std::size_t(line)][std::size_t(row - 1)]; }
 
 int MemoLayout::RowEnd(int line, int row) const {
+    if (!Wraps()) return int(lines_[line].size());
     const std::vector<int>& breaks = breaks_[std::size_t(line)];
     return row < int(breaks.size()) ? breaks[std::size_t(row)] : int(lines_[line].size());
 }
 
 int MemoLayout::RowOfColumn(int line, int column) const {
+    if (!Wraps()) return 0;
     const std::vector<int>& breaks = breaks_[std::size_t(line)];
     return int(std::upper_bound(breaks.begin(), breaks.end(), column) - breaks.begin());
 }
