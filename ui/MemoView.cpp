@@ -205,6 +205,9 @@ MemoView::Place MemoView::Replace(Place from, Place to, const QString& text) {
         layout_.LinesReplaced(from.line, removedLines, insertedLines);
         offsets_.Replaced(from.line, removedLines, insertedLines);
     }
+    // Until the caller places the caret after the change, it must at least lie within the text.
+    caret_ = Clamped(caret_);
+    anchor_ = Clamped(anchor_);
     UpdateScrollBars();
     viewport()->update();
     if (accessible) {

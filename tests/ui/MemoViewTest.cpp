@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -146,6 +147,46 @@ TEST_P(MemoField, NotifiesAsATypedMemo) {
     Type("s");
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(memo.Text(), "set\r\nby the program");
+}
+
+// The program hears of an edit before the caret moves to its end; whatever it asks the field then
+// (a box it shows repaints the field) must find the caret and the anchor within the new text.
+TEST_P(MemoField, WhileAnEditIsHeardTheCaretLiesInTheText) {
+    QStringList wrong;
+    memo.OnChangeTracking = [&](TComponent*) {
+        const QStringList& lines = view->Lines();
+        for (const Place place : {view->Caret(), view->Anchor()})
+            if (place.line >= lines.size() || place.column > lines[place.line].size())
+                wrong << QStringLiteral("%1:%2 of %3 lines").arg(place.line).arg(place.column).arg(lines.size());
+        view->SelectedText();
+        view->CaretRect();
+    };
+    struct Case {
+        const char* what;
+        Place anchor, caret;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"select all, type", {0, 0}, {2, 9}, [&] { Type("x"); }},
+        {"delete lines back to front", {2, 9}, {0, 3}, [&] { Key(Qt::Key_Delete); }},
+        {"cut up to the end", {0, 2}, {2, 9}, [&] { Key(Qt::Key_X, Qt::ControlModifier); }},
+        {"undo a paste of lines",
+         {2, 9},
+         {2, 9},
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("\nmore\nand more"));
+             Key(Qt::Key_V, Qt::ControlModifier);
+             Key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        memo.SetText(QStringLiteral("one line\r\ntwo lines\r\nthe third"));
+        wrong.clear();
+        view->SetSelection(c.anchor, c.caret);
+        c.edit();
+        EXPECT_TRUE(wrong.isEmpty()) << c.what << ": " << wrong.join(", ").toStdString();
+        ExpectInStep(c.what);
+    }
 }
 
 TEST_P(MemoField, UndoTakesBackRunsOfTypingAndDeleting) {
