@@ -58,8 +58,6 @@ public:
     using TControl::TControl;
 };
 
-class TPopupMenu;
-
 // An image field. It is empty when its picture has no width or no height.
 class TImage : public TControl {
 public:
@@ -69,8 +67,6 @@ public:
     void SetPicture(const QImage& picture);
     // Makes the field empty (0 x 0).
     void ClearPicture() { SetPicture(QImage()); }
-
-    TPopupMenu* PopupMenu = nullptr;  // the right-click menu
 
 private:
     QImage picture_;
@@ -107,6 +103,10 @@ public:
     using TComponent::TComponent;
 
     QString Text;
+    // A key combination that clicks the item ("Ctrl+M") while the keyboard focus is inside
+    // ShortCutScope, menu closed or open.
+    QString ShortCut;
+    TControl* ShortCutScope = nullptr;
     TNotifyEvent OnClick;
 
     void UserClick() { Notify(OnClick); }

@@ -300,4 +300,10 @@ void TFMainControls::BuildComponents() {
 
     MenuItem1.Text = QStringLiteral("Paste");
     PopupMenu1.Items.push_back(&MenuItem1);
+
+    MenuItem2.Text = QStringLiteral("Mass from sum formula");
+    MenuItem2.ShortCut = QStringLiteral("Ctrl+M");
+    MenuItem2.ShortCutScope = &Panel1;
+    PopupMenu2.Items.push_back(&MenuItem2);
+    Edit2.PopupMenu = &PopupMenu2;
 }

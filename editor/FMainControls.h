@@ -109,6 +109,8 @@ public:
     TSaveDialog SaveDialog1{this, QStringLiteral("SaveDialog1")};
     TPopupMenu PopupMenu1{this, QStringLiteral("PopupMenu1")};  // right-click menu of the image
     TMenuItem MenuItem1{this, QStringLiteral("MenuItem1")};     // paste a picture
+    TPopupMenu PopupMenu2{this, QStringLiteral("PopupMenu2")};  // right-click menu of the mass field
+    TMenuItem MenuItem2{this, QStringLiteral("MenuItem2")};     // mass from the sum formula; Ctrl+M
 
 private:
     void BuildDatabasePanel();

@@ -71,6 +71,7 @@ void TFMain::WireEvents() {
     SpeedButton2.OnClick = handler(&TFMain::SpeedButton1Click);
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
+    MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
     Timer1.OnTimer = handler(&TFMain::Timer1Timer);
 }
 

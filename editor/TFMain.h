@@ -51,6 +51,7 @@ public:
     void Button20Click(TComponent* sender);
     void SpeedButton1Click(TComponent* sender);
     void MenuItem1Click(TComponent* sender);
+    void MenuItem2Click(TComponent* sender);
     void Timer1Timer(TComponent* sender);
 
     // The version shown in the caption.
@@ -108,6 +109,10 @@ public:
     // The chart's rebuild from the data field; only the timer runs it.
     void PlotSpectrum();
 
+    // The problems the checks find in the species as the panel shows it and in all of its
+    // spectra, the one on the panel included; nothing is committed.
+    QStringList EntryProblemsOnPanels() const;
+
     // The default title of a database header.
     static inline const QString DefaultBaseTitle =
         QStringLiteral("TPES compendium of the photoelectron spectroscopy community, 2020-2026");
@@ -120,6 +125,8 @@ private:
     void ShowLoadedSpecies(TSpeciesEntry entry);
     // The colour cue of the nine descriptive spectrum fields.
     void SetCueColor(QRgb color);
+    // Before a species is saved: true when the checks find nothing or the user saves anyway.
+    bool ConfirmSaveDespiteProblems();
 
     Platform* platform_;
     TFCreate* createForm_ = nullptr;

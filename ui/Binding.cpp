@@ -284,28 +284,54 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         apply = [chart, view](TAspect aspect) {
             if (aspect == TAspect::Items) view->SetPoints(chart->Points());
         };
-    } else if (auto* image = dynamic_cast<TImage*>(&model)) {
-        if (image->PopupMenu) {
-            widget->setContextMenuPolicy(Qt::CustomContextMenu);
-            TPopupMenu* popup = image->PopupMenu;
-            connect(widget, &QWidget::customContextMenuRequested, this, [popup, widget](const QPoint& at) {
-                QMenu menu(widget);
-                for (TMenuItem* item : popup->Items)
-                    connect(menu.addAction(item->Text), &QAction::triggered, widget,
-                            [item] { Dispatch([&] { item->UserClick(); }); });
-                menu.exec(widget->mapToGlobal(at));
-            });
-        }
+    } else if (dynamic_cast<TImage*>(&model)) {
         apply = [widget](TAspect aspect) {
             if (aspect == TAspect::Picture) widget->update();
         };
     }
+
+    if (model.PopupMenu) BindPopupMenu(*model.PopupMenu, widget);
 
     model.ViewUpdate = [&model, widget, apply](TAspect aspect) {
         const QSignalBlocker blocker(widget);
         ApplyCommon(model, widget, aspect);
         if (apply) apply(aspect);
     };
+}
+
+QAction* Binding::ActionOf(TMenuItem& item) {
+    if (QAction* action = actions_[&item]) return action;
+    auto* action = new QAction(item.Text, this);
+    connect(action, &QAction::triggered, this, [&item] { Dispatch([&] { item.UserClick(); }); });
+    if (!item.ShortCut.isEmpty()) {
+        action->setShortcut(QKeySequence(item.ShortCut, QKeySequence::PortableText));
+        action->setShortcutVisibleInContextMenu(true);
+        // The shortcut works wherever the focus is inside its scope, the menu never opened.
+        QWidget* scope = item.ShortCutScope ? WidgetOf(*item.ShortCutScope) : window_;
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        scope->addAction(action);
+    }
+    actions_[&item] = action;
+    return action;
+}
+
+void Binding::BindPopupMenu(TPopupMenu& popup, QWidget* widget) {
+    std::vector<QAction*> items;
+    for (TMenuItem* item : popup.Items) items.push_back(ActionOf(*item));
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this, [items, widget](const QPoint& at) {
+        // A text field keeps its usual editing commands (undo, cut, copy, paste) above ours.
+        QMenu* menu = nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            menu = line->createStandardContextMenu();
+            menu->addSeparator();
+        } else {
+            menu = new QMenu(widget);
+        }
+        for (QAction* action : items) menu->addAction(action);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(widget->mapToGlobal(at));
+    });
 }
 
 void Binding::TrackFocus(TControl& model, QWidget* widget) {
