@@ -8,8 +8,8 @@
 
 namespace {
 
-// Counts beyond these are typing slips, and keeping totals far below 2^63 needs no big numbers.
-constexpr qint64 kMaxCount = 999'999'999;
+// Counts beyond this are typing slips, and keeping totals far below 2^63 needs no big numbers.
+// A count may be as large as a total, so that every formula's Hill form reads again.
 constexpr qint64 kMaxTotal = 1'000'000'000'000'000;
 constexpr int kMaxCharge = 999;
 
@@ -34,9 +34,11 @@ QString Quoted(QStringView text) { return QLatin1Char('"') + text.toString() + Q
 
 // Digits as a count: nothing when they are too many to be one.
 std::optional<qint64> DigitsValue(QStringView digits) {
-    if (digits.size() > 9) return std::nullopt;
     qint64 value = 0;
-    for (QChar c : digits) value = value * 10 + (c.unicode() - u'0');
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > kMaxTotal) return std::nullopt;
+    }
     return value;
 }
 

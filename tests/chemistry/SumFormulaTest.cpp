@@ -96,8 +96,9 @@ TEST(SumFormula, NamesWhatIsWrongWithAMalformedFormula) {
         {"CuSO4\u00B7\u00B7H2O", "nothing before \"\u00B7\""},
         {"CuSO4\u00B75", "the multiplier multiplies nothing"},
         {"[CuSO4\u00B7H2O]", "\"\u00B7\" inside brackets"},
-        {"C1234567890", "the count 1234567890 is too large"},
+        {"C10000000000000001", "the count 10000000000000001 is too large"},
         {"((C999999999)999999999)999999999", "the counts are too large"},
+        {"C999999999999999\u00B7C2", "the counts are too large"},
         {"C<b>6</b>", "unexpected \"<\""},
         {"H2O;", "unexpected \";\""},
     };
@@ -160,6 +161,7 @@ TEST(SumFormula, LongAndDeeplyNestedTextsRead) {
     EXPECT_EQ(Written(ReadSumFormula(adducts)), "H200001");
 
     EXPECT_EQ(Written(ReadSumFormula(QString(1000000, u'C'))), "C1000000");
+    EXPECT_EQ(Written(ReadSumFormula(u"C999999999999999\u00B7C")), "C1000000000000000");
     EXPECT_EQ(ReadSumFormula(QString(depth, u'(')).problem, "\"(\" is not closed");
 }
 
