@@ -25,7 +25,9 @@ bool DottedDigits(QStringView text) {
 
 // The counts of an InChI formula layer: components joined by ".", each with an optional
 // multiplier ("2ClH.Ca"), each a run of element symbols with optional counts, in no brackets.
-std::optional<std::map<QString, qint64>> InChIFormula(QStringView layer) {
+// `hill` tells whether every component is written in Hill order, each element once.
+std::optional<std::map<QString, qint64>> InChIFormula(QStringView layer, bool& hill) {
+    hill = true;
     constexpr qint64 kMaxCount = 999'999'999;
     std::map<QString, qint64> counts;
     for (QStringView component : layer.split(u'.')) {
@@ -40,6 +42,8 @@ std::optional<std::map<QString, qint64>> InChIFormula(QStringView layer) {
         };
         const auto multiplier = number(1);
         if (!multiplier || at == component.size()) return std::nullopt;
+        const qsizetype atoms = at;
+        std::map<QString, qint64> own;
         while (at < component.size()) {
             if (!IsUpper(component[at])) return std::nullopt;
             const qsizetype start = at++;
@@ -50,7 +54,9 @@ std::optional<std::map<QString, qint64>> InChIFormula(QStringView layer) {
             qint64& total = counts[QString::fromLatin1(element->symbol)];
             total += *multiplier * *count;
             if (total > kMaxCount * kMaxCount) return std::nullopt;
+            own[QString::fromLatin1(element->symbol)] += *count;
         }
+        if (HillFormula(own) != component.mid(atoms)) hill = false;
     }
     return counts;
 }
@@ -129,8 +135,10 @@ QStringList InChIProblems(QStringView inchi, QStringView formula) {
     const QList<QStringView> layers = rest.split(u'/');
     const QStringView layer = layers.front();
     if (layer.isEmpty() || !(IsUpper(layer.front()) || IsDigit(layer.front()))) return {};
-    const auto inchiCounts = InChIFormula(layer);
+    bool hill = true;
+    const auto inchiCounts = InChIFormula(layer, hill);
     if (!inchiCounts) return {field + QStringLiteral("the formula layer \"%1\" does not read").arg(layer.toString())};
+    if (!hill) return {field + QStringLiteral("the formula layer \"%1\" is not in Hill order").arg(layer.toString())};
 
     const SumFormula sum = ReadSumFormula(formula);
     if (formula.isEmpty() || !sum.Valid()) return {};

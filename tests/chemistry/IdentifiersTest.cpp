@@ -121,6 +121,10 @@ TEST(Identifiers, TheInChIFormulaLayerMatchesTheSumFormula) {
         {"InChI=1S/C6H6x/c1", "C6H6", "the formula layer \"C6H6x\" does not read"},
         {"InChI=1S/C6Q6/c1", "C6H6", "the formula layer \"C6Q6\" does not read"},
         {"InChI=1S/2/c1", "C6H6", "the formula layer \"2\" does not read"},
+        {"InChI=1S/H6C6/c1-2-4-6-5-3-1/h1-6H", "C6H6", "the formula layer \"H6C6\" is not in Hill order"},
+        {"InChI=1S/OH2/h1H2", "H2O", "the formula layer \"OH2\" is not in Hill order"},
+        {"InChI=1S/CH3CH3/c1-2/h1-2H3", "C2H6", "the formula layer \"CH3CH3\" is not in Hill order"},
+        {"InChI=1S/C6H6.H1Cl/c1", "C6H7Cl", "the formula layer \"C6H6.H1Cl\" is not in Hill order"},
     };
     for (const Case& c : cases) {
         const QString expected = *c.problem ? QStringLiteral("InChI: ") + QString::fromUtf8(c.problem) : QString();

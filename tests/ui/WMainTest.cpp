@@ -265,10 +265,13 @@ TEST_F(MainWindow, CtrlMInTheSpeciesPanelFillsTheMassFromTheFormula) {
     EXPECT_TRUE(formula->hasFocus());
 
     // Anywhere in the species panel, not elsewhere.
-    form.Edit2.SetText(QString());
-    Widget(form.Edit8)->setFocus();
-    QTest::keyClick(Widget(form.Edit8), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(mass->text(), "78.114");
+    for (const TControl* inside : {static_cast<const TControl*>(&form.Edit8), static_cast<const TControl*>(&form.Memo1)}) {
+        form.Edit2.SetText(QString());
+        Widget(*inside)->setFocus();
+        QTest::keyClick(Widget(*inside), Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(mass->text(), "78.114") << inside->Name().toStdString();
+    }
+    EXPECT_EQ(form.Memo1.Text(), QString()) << "the key types nothing";
     form.Edit2.SetText(QString());
     for (const TControl* elsewhere : {static_cast<const TControl*>(&form.Edit17), static_cast<const TControl*>(&form.Memo4)}) {
         Widget(*elsewhere)->setFocus();
