@@ -103,6 +103,8 @@ TEST_F(SpeciesChecks, WhatTheQuestionLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts from a cleared window; the work of the case before may go.
+        form.SetDBChanged(false);
         User([&] { form.Button19.UserClick(); });
         c.setUp();
         platform.questions.clear();
