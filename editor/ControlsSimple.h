@@ -76,6 +76,13 @@ public:
     // Makes the field empty (0 x 0).
     void ClearPicture() { SetPicture(QImage()); }
 
+    // The keyboard's way to the field's commands while it has the focus: Ctrl+V pastes, Delete
+    // clears.
+    TNotifyEvent OnPaste;
+    TNotifyEvent OnDelete;
+    void UserPaste();
+    void UserDelete();
+
 private:
     QImage picture_;
 };

@@ -72,6 +72,9 @@ void TFMain::WireEvents() {
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
     MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
+    // The picture's keys do what its menu and its clear button do.
+    Image1.OnPaste = handler(&TFMain::MenuItem1Click);
+    Image1.OnDelete = handler(&TFMain::Button18Click);
     Timer1.OnTimer = handler(&TFMain::Timer1Timer);
 }
 

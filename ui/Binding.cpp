@@ -291,10 +291,14 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         apply = [chart, view](TAspect aspect) {
             if (aspect == TAspect::Items) view->SetPoints(chart->Points());
         };
-    } else if (dynamic_cast<TImage*>(&model)) {
+    } else if (auto* image = dynamic_cast<TImage*>(&model)) {
+        auto* view = static_cast<ImageView*>(widget);
+        connect(view, &ImageView::pasteRequested, this, [image] { Dispatch([&] { image->UserPaste(); }); });
+        connect(view, &ImageView::deleteRequested, this, [image] { Dispatch([&] { image->UserDelete(); }); });
         apply = [widget](TAspect aspect) {
             if (aspect == TAspect::Picture) widget->update();
         };
+        if (image->CanFocus) TrackFocus(model, widget);
     }
 
     if (model.PopupMenu) BindPopupMenu(*model.PopupMenu, widget);
