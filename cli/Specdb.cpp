@@ -11,6 +11,8 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(MakeBuildDbCommand());
     commands.push_back(MakeSplitCommand());
     commands.push_back(MakeListCommand());
+    commands.push_back(MakePointsCommand());
+    commands.push_back(MakePlotCommand());
     return commands;
 }
 

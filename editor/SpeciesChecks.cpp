@@ -13,7 +13,7 @@ constexpr int kListedProblems = 10;
 }  // namespace
 
 // Mass from the sum formula.
-void TFMain::MenuItem2Click(TComponent*) {
+void TFMain::MenuItem3Click(TComponent*) {
     const FormulaMassResult result = MassFromFormula(Edit3.Text());
     if (!result.mass) throw Failure(result.problem);
     Edit2.SetText(MassText(*result.mass));

@@ -101,6 +101,16 @@ int WidgetPosition(const TMemo& memo, int position) {
     return widget;
 }
 
+// The entries of a right-click menu model, each clicking its item through the dispatcher.
+void AddMenuItems(QMenu& menu, const TPopupMenu& popup, QObject* context) {
+    for (TMenuItem* item : popup.Items) {
+        QAction* action = menu.addAction(item->Text);
+        action->setObjectName(item->Name());
+        if (!item->ShortCut.isEmpty()) action->setShortcut(QKeySequence(item->ShortCut));
+        QObject::connect(action, &QAction::triggered, context, [item] { Dispatch([&] { item->UserClick(); }); });
+    }
+}
+
 int ModelPosition(const QPlainTextEdit* widget, int position) {
     return position + widget->document()->findBlock(position).blockNumber();
 }
@@ -206,6 +216,18 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         };
         connect(line, &QLineEdit::selectionChanged, this, select);
         connect(line, &QLineEdit::cursorPositionChanged, this, select);
+        if (edit->PopupMenu) {
+            // The editing entries as always, then the field's own.
+            line->setContextMenuPolicy(Qt::CustomContextMenu);
+            TPopupMenu* popup = edit->PopupMenu;
+            connect(line, &QWidget::customContextMenuRequested, this, [popup, line](const QPoint& at) {
+                QMenu* menu = line->createStandardContextMenu();
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addSeparator();
+                AddMenuItems(*menu, *popup, line);
+                menu->popup(line->mapToGlobal(at));
+            });
+        }
         apply = [edit, line](TAspect aspect) {
             if (aspect == TAspect::Text) line->setText(edit->Text());
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*edit, line);
@@ -225,6 +247,18 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         };
         connect(text, &QPlainTextEdit::selectionChanged, this, select);
         connect(text, &QPlainTextEdit::cursorPositionChanged, this, select);
+        if (memo->PopupMenu) {
+            // The editing entries as always, then the memo's own.
+            text->setContextMenuPolicy(Qt::CustomContextMenu);
+            TPopupMenu* popup = memo->PopupMenu;
+            connect(text, &QWidget::customContextMenuRequested, this, [popup, text](const QPoint& at) {
+                QMenu* menu = text->createStandardContextMenu(at);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addSeparator();
+                AddMenuItems(*menu, *popup, text);
+                menu->popup(text->viewport()->mapToGlobal(at));
+            });
+        }
         apply = [memo, text](TAspect aspect) {
             if (aspect == TAspect::Text) ShowLines(*memo, text);
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, text);
@@ -296,10 +330,28 @@ void Binding::Bind(TControl& model, QWidget* widget) {
     } else if (auto* chart = dynamic_cast<TChart*>(&model)) {
         auto* view = static_cast<ChartView*>(widget);
         view->SetPoints(chart->Points());
+        view->SetNotice(chart->Notice());
+        connect(view, &ChartView::NoticeClicked, this, [chart] { Dispatch([&] { chart->UserClickNotice(); }); });
         apply = [chart, view](TAspect aspect) {
             if (aspect == TAspect::Items) view->SetPoints(chart->Points());
+            if (aspect == TAspect::Text) view->SetNotice(chart->Notice());
         };
+        // The keyboard reaches the chart for its menu; a click on it leaves the focus where it is,
+        // so zooming does not end the edit of the data field.
+        if (chart->CanFocus) {
+            view->setFocusPolicy(Qt::TabFocus);
+            TrackFocus(model, widget);
+        }
     } else if (auto* image = dynamic_cast<TImage*>(&model)) {
+        if (image->PopupMenu) {
+            widget->setContextMenuPolicy(Qt::CustomContextMenu);
+            TPopupMenu* popup = image->PopupMenu;
+            connect(widget, &QWidget::customContextMenuRequested, this, [popup, widget](const QPoint& at) {
+                QMenu menu(widget);
+                AddMenuItems(menu, *popup, widget);
+                menu.exec(widget->mapToGlobal(at));
+            });
+        }
         auto* view = static_cast<ImageView*>(widget);
         connect(view, &ImageView::pasteRequested, this, [image] { Dispatch([&] { image->UserPaste(); }); });
         connect(view, &ImageView::deleteRequested, this, [image] { Dispatch([&] { image->UserDelete(); }); });
@@ -309,48 +361,11 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         if (image->CanFocus) TrackFocus(model, widget);
     }
 
-    if (model.PopupMenu) BindPopupMenu(*model.PopupMenu, widget);
-
     model.ViewUpdate = [&model, widget, apply](TAspect aspect) {
         const QSignalBlocker blocker(widget);
         ApplyCommon(model, widget, aspect);
         if (apply) apply(aspect);
     };
-}
-
-QAction* Binding::ActionOf(TMenuItem& item) {
-    if (QAction* action = actions_[&item]) return action;
-    auto* action = new QAction(item.Text, this);
-    connect(action, &QAction::triggered, this, [&item] { Dispatch([&] { item.UserClick(); }); });
-    if (!item.ShortCut.isEmpty()) {
-        action->setShortcut(QKeySequence(item.ShortCut, QKeySequence::PortableText));
-        action->setShortcutVisibleInContextMenu(true);
-        // The shortcut works wherever the focus is inside its scope, the menu never opened.
-        QWidget* scope = item.ShortCutScope ? WidgetOf(*item.ShortCutScope) : window_;
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        scope->addAction(action);
-    }
-    actions_[&item] = action;
-    return action;
-}
-
-void Binding::BindPopupMenu(TPopupMenu& popup, QWidget* widget) {
-    std::vector<QAction*> items;
-    for (TMenuItem* item : popup.Items) items.push_back(ActionOf(*item));
-    widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this, [items, widget](const QPoint& at) {
-        // A text field keeps its usual editing commands (undo, cut, copy, paste) above ours.
-        QMenu* menu = nullptr;
-        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            menu = line->createStandardContextMenu();
-            menu->addSeparator();
-        } else {
-            menu = new QMenu(widget);
-        }
-        for (QAction* action : items) menu->addAction(action);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(widget->mapToGlobal(at));
-    });
 }
 
 void Binding::TrackFocus(TControl& model, QWidget* widget) {

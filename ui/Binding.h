@@ -10,10 +10,7 @@ class QTimer;
 class TComponent;
 class TControl;
 class TForm;
-class TMenuItem;
-class TPopupMenu;
 class TTimer;
-class QAction;
 
 // Binds widgets to the control models of one form, both ways and once per kind of control:
 // the user's input goes to the model through the dispatcher (the model then notifies), and
@@ -40,10 +37,6 @@ protected:
 
 private:
     void BindForm();
-    // The right-click menu of a control; its items' shortcuts work without it.
-    void BindPopupMenu(TPopupMenu& popup, QWidget* widget);
-    // One action per menu item, shared by its menu and its shortcut.
-    QAction* ActionOf(TMenuItem& item);
     void TrackFocus(TControl& model, QWidget* widget);
     // Brings the form's focused control in line with the widget that has the focus within the
     // window, leaving the control that had it first.
@@ -56,7 +49,6 @@ private:
     QWidget* window_;
     std::unordered_map<const TControl*, QPointer<QWidget>> widgets_;
     std::unordered_map<const QObject*, TControl*> focusModels_;
-    std::unordered_map<const TMenuItem*, QAction*> actions_;
     std::vector<TComponent*> bound_;
     bool following_ = false;
     bool detached_ = false;

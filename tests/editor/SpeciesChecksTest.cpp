@@ -171,7 +171,7 @@ TEST_F(SpeciesChecks, MassFromSumFormulaFillsTheMassOrShowsTheFormulasProblem) {
         form.Edit3.SetText(QString::fromUtf8(c.formula));
         form.SetDBChanged(false);
         platform.errors.clear();
-        User([&] { form.MenuItem2.UserClick(); });
+        User([&] { form.MenuItem3.UserClick(); });
         EXPECT_EQ(form.Edit2.Text(), QString::fromUtf8(c.mass));
         EXPECT_EQ(platform.errors, *c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList());
         EXPECT_EQ(form.FSpeciesChanged, !*c.error) << "a filled mass is an edit";
@@ -182,9 +182,8 @@ TEST_F(SpeciesChecks, MassFromSumFormulaFillsTheMassOrShowsTheFormulasProblem) {
 }
 
 TEST_F(SpeciesChecks, TheMassFieldOffersTheCommandWithItsShortcut) {
-    ASSERT_EQ(form.Edit2.PopupMenu, &form.PopupMenu2);
-    ASSERT_EQ(form.PopupMenu2.Items, std::vector<TMenuItem*>{&form.MenuItem2});
-    EXPECT_EQ(form.MenuItem2.Text, "Mass from sum formula");
-    EXPECT_EQ(form.MenuItem2.ShortCut, "Ctrl+M");
-    EXPECT_EQ(form.MenuItem2.ShortCutScope, &form.Panel1);
+    ASSERT_EQ(form.Edit2.PopupMenu, &form.PopupMenu3);
+    ASSERT_EQ(form.PopupMenu3.Items, std::vector<TMenuItem*>{&form.MenuItem3});
+    EXPECT_EQ(form.MenuItem3.Text, "Mass from sum formula");
+    EXPECT_EQ(form.MenuItem3.ShortCut, "Ctrl+M");
 }
