@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -20,21 +22,10 @@ QString FullName(const QString& fileName) {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-QByteArray ReadFileBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(fileName);
-        if (!info.exists()) {
-            throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
-                                                      : QStringLiteral("The specified path was not found"));
-        }
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-    }
-    return bytes;
+std::atomic<qint64> fileReadLimit{kFileReadLimit};
+
+[[noreturn]] void ThrowTooLarge(const QString& fileName) {
+    throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
 }
 
 [[noreturn]] void ThrowMalformedUtf8() {
@@ -89,7 +80,8 @@ QString Decode(const FileText& file) {
 }
 
 // Writes through a temporary file that replaces the target only once it is complete.
-void WriteFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
+void WriteFile(const QString& fileName, const std::function<bool(QIODevice&)>& write,
+               const std::function<void()>& beforeReplace = {}) {
     QSaveFile file(fileName);
     auto fail = [&] {
         const QString reason = file.errorString();
@@ -97,12 +89,73 @@ void WriteFile(const QString& fileName, const std::function<bool(QIODevice&)>& w
         throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(FullName(fileName), reason));
     };
     if (!file.open(QIODevice::WriteOnly)) fail();
-    if (!write(file) || !file.commit()) fail();
+    if (!write(file)) fail();
+    if (beforeReplace) {
+        try {
+            beforeReplace();
+        } catch (...) {
+            file.cancelWriting();
+            throw;
+        }
+    }
+    if (!file.commit()) fail();
 }
 
 bool WriteBytes(QIODevice& device, QByteArrayView bytes) { return device.write(bytes.data(), bytes.size()) == bytes.size(); }
 
 }  // namespace
+
+qint64 FileReadLimit() { return fileReadLimit; }
+
+void SetFileReadLimit(qint64 bytes) { fileReadLimit = bytes; }
+
+QByteArray ReadFileBytes(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QFileInfo info(fileName);
+        if (!info.exists()) {
+            throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
+                                                      : QStringLiteral("The specified path was not found"));
+        }
+        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+    }
+    const qint64 limit = FileReadLimit();
+    // A file that states its size gets room for all of it and one byte more, which shows its end
+    // in one read. Devices, pipes and files that grow while they are read grow the buffer by
+    // doubling, in place where the allocator can (realloc), never beyond the limit: once that
+    // much is read, one more byte tells a file beyond it.
+    const qint64 stated = file.isSequential() ? 0 : file.size();
+    if (stated > limit) ThrowTooLarge(fileName);
+    qint64 capacity = std::min(limit, std::max<qint64>(stated + 1, 64 * 1024));
+    QByteArray bytes(capacity, Qt::Uninitialized);
+    qint64 size = 0;
+    auto readInto = [&](char* data, qint64 room) {
+        const qint64 read = file.read(data, room);
+        if (read < 0) {
+            throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+        }
+        return read;
+    };
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == limit) {
+                char beyond;
+                if (readInto(&beyond, 1) > 0) ThrowTooLarge(fileName);
+                break;
+            }
+            capacity = std::min(limit, 2 * capacity);
+            bytes.reserve(capacity);  // exactly this much, unlike the growth of resize()
+            bytes.resize(capacity);
+        }
+        const qint64 read = readInto(bytes.data() + size, capacity - size);
+        if (read == 0) break;
+        size += read;
+    }
+    bytes.resize(size);
+    // A pipe's buffer may be up to twice its content; the bytes live as long as the document.
+    if (bytes.capacity() - size > size / 4) bytes.squeeze();
+    return bytes;
+}
 
 bool ValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -162,7 +215,10 @@ QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule) {
 }
 
 JsonDocument ReadJSONDocument(const QString& fileName, JsonEncodingRule rule) {
-    QByteArray bytes = ReadFileBytes(fileName);
+    return JSONDocumentFromFileBytes(ReadFileBytes(fileName), fileName, rule);
+}
+
+JsonDocument JSONDocumentFromFileBytes(QByteArray bytes, const QString& fileName, JsonEncodingRule rule) {
     const FileText file = Classify(bytes, rule);
     std::optional<JsonDocument> document;
     if (file.encoding == FileText::Encoding::Utf8) {
@@ -186,8 +242,11 @@ void WriteJSONFile(const QString& fileName, const QString& text) {
     });
 }
 
-void WriteJSONDocument(const QString& fileName, const JsonValue& value) {
-    WriteFile(fileName, [&](QIODevice& file) {
-        return WriteBytes(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteBytes(file, kLineBreak);
-    });
+void WriteJSONDocument(const QString& fileName, const JsonValue& value, const std::function<void()>& beforeReplace) {
+    WriteFile(
+        fileName,
+        [&](QIODevice& file) {
+            return WriteBytes(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteBytes(file, kLineBreak);
+        },
+        beforeReplace);
 }
