@@ -46,11 +46,12 @@ public:
     }
     void Wrote(Out* o) { o_ = o; }
 
-    // Writes what the buffer holds; false when the device refused it.
+    // Writes what the buffer holds; false when the device refused it. After a refusal the rest
+    // of the layout is dropped: the file is abandoned anyway.
     bool Flush() {
         if (device_ && o_ != begin_) {
-            const qint64 bytes = qint64((o_ - begin_) * sizeof(Out));
-            if (device_->write(reinterpret_cast<const char*>(begin_), bytes) != bytes) failed_ = true;
+            const qsizetype bytes = qsizetype((o_ - begin_) * sizeof(Out));
+            if (!failed_ && !WriteAll(*device_, QByteArrayView(reinterpret_cast<const char*>(begin_), bytes))) failed_ = true;
             o_ = begin_;
         }
         return !failed_;

@@ -1,5 +1,7 @@
 #include "editor/ControlsSimple.h"
 
+#include <algorithm>
+
 void TButton::UserClick() {
     if (Enabled() && Showing()) Notify(OnClick);
 }
@@ -8,6 +10,16 @@ void TLabel::SetText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     Changed(TAspect::Text);
+}
+
+void TText::SetText(const QString& text, int keptEnd) {
+    keptEnd = std::clamp(keptEnd, 0, int(text.size()));
+    const bool sameText = text == Text();
+    if (keptEnd != keptEnd_) {
+        keptEnd_ = keptEnd;
+        if (sameText) Changed(TAspect::Text);
+    }
+    TLabel::SetText(text);
 }
 
 void TImage::SetPicture(const QImage& picture) {

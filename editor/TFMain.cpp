@@ -35,7 +35,7 @@ void TFMain::WireEvents() {
         field->OnChange = handler(&TFMain::Edit3Change);
         field->OnChangeTracking = handler(&TFMain::Edit17ChangeTracking);
     }
-    ComboBox1.OnChange = handler(&TFMain::Edit17ChangeTracking);
+    ComboBox1.OnChange = handler(&TFMain::ComboBox1Change);
     CheckBox1.OnClick = handler(&TFMain::CheckBox1Click);
     CheckBox1.OnChange = handler(&TFMain::Memo4ChangeTracking);
     Memo4.OnChange = handler(&TFMain::Edit3Change);

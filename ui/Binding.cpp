@@ -1,6 +1,7 @@
 #include "ui/Binding.h"
 
 #include "ui/ChartView.h"
+#include "ui/HeaderText.h"
 
 #include "editor/Controls.h"
 #include "editor/ControlsChoice.h"
@@ -271,6 +272,12 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         push->setText(button->Text);
         connect(push, &QAbstractButton::clicked, this, [button] { Dispatch([&] { button->UserClick(); }); });
         if (button->CanFocus) TrackFocus(model, widget);
+    } else if (auto* header = qobject_cast<HeaderText*>(widget); header && dynamic_cast<TText*>(&model)) {
+        auto* text = static_cast<TText*>(&model);
+        header->SetHeader(text->Text(), text->KeptEnd());
+        apply = [text, header](TAspect aspect) {
+            if (aspect == TAspect::Text) header->SetHeader(text->Text(), text->KeptEnd());
+        };
     } else if (auto* label = dynamic_cast<TLabel*>(&model)) {
         auto* view = static_cast<QLabel*>(widget);
         view->setTextFormat(Qt::PlainText);

@@ -90,6 +90,7 @@ TEST_F(DocumentCommands, FailedLoadsChangeNothing) {
     };
     for (const Case& c : cases) {
         platform.errors.clear();
+        if (c.button == &form.Button6) platform.answers = {true};  // discard the unsaved work
         platform.Choose(c.file);
         Click(*c.button);
         ASSERT_EQ(platform.errors.size(), 1) << c.file.toStdString();
@@ -123,6 +124,7 @@ TEST_F(DocumentCommands, SpectrumFileAndClipboardRoundTrips) {
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->endsWith(QStringLiteral("}\r\n")));
 
+    platform.answers = {true};  // discard the unsaved work
     Click(form.Button19);
     Click(form.Button15);
     EXPECT_EQ(form.Edit17.Text(), "Copied");
@@ -189,6 +191,7 @@ TEST_F(DocumentCommands, SpeciesFileWithoutSpectraKeepsTheCurrentOnes) {
     TSpeciesEntry entry = Water();
     entry.Spectra.clear();
     WriteSpeciesFile(Path("bare.json"), entry);
+    platform.answers = {true};  // discard the unsaved work
     platform.Choose(Path("bare.json"));
     Click(form.Button6);
     EXPECT_EQ(form.Edit1.Text(), "Water");

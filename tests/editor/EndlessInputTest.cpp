@@ -36,16 +36,22 @@ TEST_F(EndlessInput, LoadsStopAtTheReadLimit) {
         {"a pipe without end", [&] { return pipe.emplace(PipeSource::Endless()).Path(); }},
         {"a species file beyond the limit", [&] { return Path(QStringLiteral("big.json")); }},
     };
-    const std::pair<const char*, std::function<void()>> loads[] = {
-        {"species", [&] { form.Button6Click(&form.Button6); }},
-        {"spectrum", [&] { form.Button8Click(&form.Button8); }},
-        {"database", [&] { form.Button11Click(&form.Button11); }},
+    struct Load {
+        const char* kind;
+        std::function<void()> run;
+        bool replacesTheSpecies;  // asks before it discards the unsaved species
+    };
+    const Load loads[] = {
+        {"species", [&] { form.Button6Click(&form.Button6); }, true},
+        {"spectrum", [&] { form.Button8Click(&form.Button8); }, false},
+        {"database", [&] { form.Button11Click(&form.Button11); }, true},
     };
     for (const auto& [what, source] : sources) {
-        for (const auto& [kind, load] : loads) {
+        for (const auto& [kind, load, replacesTheSpecies] : loads) {
             SCOPED_TRACE(std::string(what) + ", " + kind);
             const QString file = source();
             platform.errors.clear();
+            if (replacesTheSpecies) platform.answers = {true};
             platform.Choose(file);
             User(load);
             ASSERT_EQ(platform.errors.size(), 1);
