@@ -28,6 +28,14 @@ void TImage::SetPicture(const QImage& picture) {
     Changed(TAspect::Picture);
 }
 
+void TImage::UserPaste() {
+    if (Enabled() && Showing()) Notify(OnPaste);
+}
+
+void TImage::UserDelete() {
+    if (Enabled() && Showing()) Notify(OnDelete);
+}
+
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -80,6 +80,13 @@ public:
 
     TPopupMenu* PopupMenu = nullptr;  // the right-click menu
 
+    // The keyboard's way to the field's commands while it has the focus: Ctrl+V pastes, Delete
+    // clears.
+    TNotifyEvent OnPaste;
+    TNotifyEvent OnDelete;
+    void UserPaste();
+    void UserDelete();
+
 private:
     QImage picture_;
 };

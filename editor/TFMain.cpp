@@ -71,6 +71,9 @@ void TFMain::WireEvents() {
     SpeedButton2.OnClick = handler(&TFMain::SpeedButton1Click);
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
+    // The picture's keys do what its menu and its clear button do.
+    Image1.OnPaste = handler(&TFMain::MenuItem1Click);
+    Image1.OnDelete = handler(&TFMain::Button18Click);
     Timer1.OnTimer = handler(&TFMain::Timer1Timer);
 }
 

@@ -303,9 +303,13 @@ void Binding::Bind(TControl& model, QWidget* widget) {
                 menu.exec(widget->mapToGlobal(at));
             });
         }
+        auto* view = static_cast<ImageView*>(widget);
+        connect(view, &ImageView::pasteRequested, this, [image] { Dispatch([&] { image->UserPaste(); }); });
+        connect(view, &ImageView::deleteRequested, this, [image] { Dispatch([&] { image->UserDelete(); }); });
         apply = [widget](TAspect aspect) {
             if (aspect == TAspect::Picture) widget->update();
         };
+        if (image->CanFocus) TrackFocus(model, widget);
     }
 
     model.ViewUpdate = [&model, widget, apply](TAspect aspect) {

@@ -134,6 +134,31 @@ TEST_F(JsonFiles, WrittenDocumentIsItsTextWhateverItsSize) {
     EXPECT_TRUE(FormatJSONUtf8(document.Root()) == expected.sliced(3, expected.size() - 5));
 }
 
+// A UTF-16 file may hold half a surrogate pair, which UTF-8 cannot; saving such a file again
+// must keep it, so the saved file reads back as the same text.
+TEST_F(JsonFiles, LoneSurrogateOfAUtf16FileSurvivesASave) {
+    const QString name = QStringLiteral("Wat") + QChar(0xD800) + QStringLiteral("er");
+    const QString reversed = QString(QChar(0xDE00)) + QChar(0xD83D);
+    const QString text = QStringLiteral("{\"Name\": \"") + name + QStringLiteral("\", \"") + reversed + QStringLiteral("\": 1}");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QString source = Write(QStringLiteral("utf16.json"), (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16(text, bigEndian));
+        const JsonDocument read = ReadJSONDocument(source, JsonEncodingRule::SpeciesFile);
+        ASSERT_EQ(read.Root().Members()[0].Value().Text(), name);
+
+        const QString saved = Path(QStringLiteral("saved.json"));
+        WriteJSONDocument(saved, read.Root());
+        EXPECT_EQ(Read(saved), QByteArray("\xEF\xBB\xBF{\r\n    \"Name\": \"Wat\\ud800er\",\r\n    \"\\ude00\\ud83d\": 1\r\n}\r\n"));
+        // The text form, written by the other writer, gives the same bytes.
+        WriteJSONFile(Path(QStringLiteral("text.json")), FormatJSON(read.Root()));
+        EXPECT_EQ(Read(Path(QStringLiteral("text.json"))), Read(saved));
+
+        const JsonDocument again = ReadJSONDocument(saved, JsonEncodingRule::DatabaseFile);
+        EXPECT_EQ(again.Root().Members()[0].Value().Text(), name);
+        EXPECT_EQ(again.Root().Members()[1].Name(), reversed);
+    }
+}
+
 TEST_F(JsonFiles, ReportsFilesThatCannotBeCreated) {
     for (const QString& path : {Path(QStringLiteral("no/such/folder.json")), dir_.path()}) {
         EXPECT_TRUE(FailureOf([&] { WriteJSONFile(path, QStringLiteral("{\r\n}")); })
