@@ -13,6 +13,8 @@ std::unique_ptr<Command> MakeFormatCommand(std::function<void(const QString&)> a
 std::unique_ptr<Command> MakeBuildDbCommand();
 std::unique_ptr<Command> MakeSplitCommand();
 std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakePointsCommand();
+std::unique_ptr<Command> MakePlotCommand();
 
 // Every command, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> AllCommands();

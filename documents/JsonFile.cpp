@@ -1,6 +1,7 @@
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
+#include "records/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,25 +30,83 @@ QString FullName(const QString& fileName) {
 
 std::atomic<qint64> fileReadLimit{kFileReadLimit};
 
-[[noreturn]] void ThrowTooLarge(const QString& fileName) {
-    throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
+[[noreturn]] void ThrowCannotOpen(const QString& fileName, const QFile& file) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
+                                                  : QStringLiteral("The specified path was not found"));
+    }
+    throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
 }
+
+// A file's bytes, at most `limit` of them; `tooLarge` throws when there are more. A file that
+// states its size gets room for all of it and one byte more, which shows its end in one read.
+// Devices, pipes and files that grow while they are read grow the buffer by doubling, in place
+// where the allocator can (realloc), never beyond the limit: once that much is read, one more
+// byte tells a file beyond it. So an endless input costs at most the limit, and a small one
+// read from a pipe costs little.
+QByteArray ReadBytesUpTo(const QString& fileName, qint64 limit, const std::function<void()>& tooLarge) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    const qint64 stated = file.isSequential() ? 0 : file.size();
+    if (stated > limit) tooLarge();
+    qint64 capacity = std::min(limit, std::max<qint64>(stated + 1, 64 * 1024));
+    QByteArray bytes(capacity, Qt::Uninitialized);
+    qint64 size = 0;
+    auto readInto = [&](char* data, qint64 room) {
+        const qint64 read = file.read(data, room);
+        if (read < 0) {
+            throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+        }
+        return read;
+    };
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == limit) {
+                char beyond;
+                if (readInto(&beyond, 1) > 0) tooLarge();
+                break;
+            }
+            capacity = std::min(limit, 2 * capacity);
+            bytes.reserve(capacity);  // exactly this much, unlike the growth of resize()
+            bytes.resize(capacity);
+        }
+        const qint64 read = readInto(bytes.data() + size, capacity - size);
+        if (read == 0) break;
+        size += read;
+    }
+    bytes.resize(size);
+    // A pipe's buffer may be up to twice its content; the bytes live as long as the document.
+    if (bytes.capacity() - size > size / 4) bytes.squeeze();
+    return bytes;
+}
+
+}  // namespace
+
+qint64 FileReadLimit() { return fileReadLimit; }
+
+void SetFileReadLimit(qint64 bytes) { fileReadLimit = bytes; }
+
+QByteArray ReadFileBytes(const QString& fileName) {
+    return ReadBytesUpTo(fileName, FileReadLimit(), [&] {
+        throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
+    });
+}
+
+QByteArray ReadDataFileBytes(const QString& fileName) {
+    // A file of points may be anything a user picks: a huge file or an endless device costs no
+    // more memory than a file of points may take.
+    return ReadBytesUpTo(fileName, kDataFileLimit, [&] {
+        throw Failure(QStringLiteral("The file \"%1\" is larger than %2 MB, too large for a file of points")
+                          .arg(FullName(fileName))
+                          .arg(kDataFileLimit / (1024 * 1024)));
+    });
+}
+
+namespace {
 
 [[noreturn]] void ThrowMalformedUtf8() {
     throw Failure(QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
-}
-
-QString DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
-    // Two bytes per code unit; an odd last byte makes no code unit.
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned first = in[2 * i];
-        const unsigned second = in[2 * i + 1];
-        out[i] = char16_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
-    }
-    return text;
 }
 
 // Where a file's text is and how it is encoded, by the encoding rule.
@@ -146,58 +205,6 @@ bool WriteAll(QIODevice& device, QByteArrayView bytes) {
     return true;
 }
 
-qint64 FileReadLimit() { return fileReadLimit; }
-
-void SetFileReadLimit(qint64 bytes) { fileReadLimit = bytes; }
-
-QByteArray ReadFileBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        const QFileInfo info(fileName);
-        if (!info.exists()) {
-            throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
-                                                      : QStringLiteral("The specified path was not found"));
-        }
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-    }
-    const qint64 limit = FileReadLimit();
-    // A file that states its size gets room for all of it and one byte more, which shows its end
-    // in one read. Devices, pipes and files that grow while they are read grow the buffer by
-    // doubling, in place where the allocator can (realloc), never beyond the limit: once that
-    // much is read, one more byte tells a file beyond it.
-    const qint64 stated = file.isSequential() ? 0 : file.size();
-    if (stated > limit) ThrowTooLarge(fileName);
-    qint64 capacity = std::min(limit, std::max<qint64>(stated + 1, 64 * 1024));
-    QByteArray bytes(capacity, Qt::Uninitialized);
-    qint64 size = 0;
-    auto readInto = [&](char* data, qint64 room) {
-        const qint64 read = file.read(data, room);
-        if (read < 0) {
-            throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-        }
-        return read;
-    };
-    for (;;) {
-        if (size == capacity) {
-            if (capacity == limit) {
-                char beyond;
-                if (readInto(&beyond, 1) > 0) ThrowTooLarge(fileName);
-                break;
-            }
-            capacity = std::min(limit, 2 * capacity);
-            bytes.reserve(capacity);  // exactly this much, unlike the growth of resize()
-            bytes.resize(capacity);
-        }
-        const qint64 read = readInto(bytes.data() + size, capacity - size);
-        if (read == 0) break;
-        size += read;
-    }
-    bytes.resize(size);
-    // A pipe's buffer may be up to twice its content; the bytes live as long as the document.
-    if (bytes.capacity() - size > size / 4) bytes.squeeze();
-    return bytes;
-}
-
 bool ValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
@@ -219,20 +226,6 @@ bool ValidUtf8(QByteArrayView bytes) {
         p += length;
     }
     return true;
-}
-
-QString DecodeWindows1252(QByteArrayView bytes) {
-    static constexpr char16_t kHighControls[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        out[i] = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : char16_t(c);
-    }
-    return text;
 }
 
 QString DecodeJSONFileBytes(QByteArrayView bytes, JsonEncodingRule rule) {

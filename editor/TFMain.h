@@ -52,6 +52,10 @@ public:
     void Button20Click(TComponent* sender);
     void SpeedButton1Click(TComponent* sender);
     void MenuItem1Click(TComponent* sender);
+    // Import points from file: the data field's right-click menu and Ctrl+I.
+    void MenuItem2Click(TComponent* sender);
+    // The chart's notice of lines that are not points: selects the first of them.
+    void Chart1NoticeClick(TComponent* sender);
     void Timer1Timer(TComponent* sender);
 
     // The version shown in the caption.
@@ -119,6 +123,11 @@ public:
 
     // The chart's rebuild from the data field; only the timer runs it.
     void PlotSpectrum();
+
+    // Reads a file of points and lets the user pick how in the import dialog; its points replace
+    // the data field's text, as typed text would, without a commit. Throws Failure when the file
+    // cannot be read.
+    void ImportPointsFromFile(const QString& fileName);
 
     // The default title of a database header.
     static inline const QString DefaultBaseTitle =

@@ -21,6 +21,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The ways into the import of points besides the data field's menu, and the notice's click.
+    void WireImport();
+
     TFMain& form_;
     Binding* binding_;
     bool shown_ = false;

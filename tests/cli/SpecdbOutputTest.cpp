@@ -25,9 +25,11 @@ protected:
                           QStringLiteral("2025-01-01"));
         WriteDatabaseFile(Path(QStringLiteral("small.json")), {Entry(QStringLiteral("water"), QString(), 1)},
                           QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("2025-01-01"));
+        WriteSpectrumFile(many_, Spectrum(QStringLiteral("many points"), 20000));
     }
 
     QString species_;
+    const QString many_ = Path(QStringLiteral("many.json"));
 };
 
 TEST_F(SpecdbOutput, AFailedWriteIsAnError) {
@@ -43,6 +45,8 @@ TEST_F(SpecdbOutput, AFailedWriteIsAnError) {
         {"list, one line", {QStringLiteral("list"), Path(QStringLiteral("small.json"))}},
         {"list, many lines", {QStringLiteral("list"), Path(QStringLiteral("big.json"))}},
         {"split", {QStringLiteral("split"), Path(QStringLiteral("small.json")), Path(QStringLiteral("species"))}},
+        {"points, a few", {QStringLiteral("points"), species_}},
+        {"points, many", {QStringLiteral("points"), many_}},
         {"help", {QStringLiteral("--help")}},
         {"help of a command", {QStringLiteral("format"), QStringLiteral("--help")}},
     };
@@ -64,6 +68,7 @@ TEST_F(SpecdbOutput, AReaderThatStopsEarlyEndsTheRunQuietly) {
     const QStringList commands = {
         QStringLiteral("list '%1'").arg(Path(QStringLiteral("big.json"))),
         QStringLiteral("check") + QStringLiteral(" '%1'").arg(species_).repeated(3000),
+        QStringLiteral("points '%1'").arg(many_),
     };
     for (const QString& command : commands) {
         SCOPED_TRACE(command.left(60).toStdString());
