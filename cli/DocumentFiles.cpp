@@ -41,6 +41,17 @@ QString TypeOf(const JsonValue& root) {
     return type && type->IsString() ? type->Text().toString() : QString();
 }
 
+// Reads a document of a known type; a failure tells the type the file claims.
+template <class Read>
+void ReadAs(const QString& type, Read&& read) {
+    try {
+        read();
+    } catch (FileProblem& problem) {
+        problem.type = type;
+        throw;
+    }
+}
+
 }  // namespace
 
 LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
@@ -52,8 +63,10 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     LoadedFile file;
     auto readDatabase = [&](const JsonDocument& tree) {
         file.type = kDatabaseType;
-        file.entries = Interpret([&] { return DatabaseFromDocument(tree.Root()); });
-        if (withDatabaseHeader) file.header = Interpret([&] { return DatabaseHeaderFromDocument(tree.Root()); });
+        ReadAs(kDatabaseType, [&] {
+            file.entries = Interpret([&] { return DatabaseFromDocument(tree.Root()); });
+            if (withDatabaseHeader) file.header = Interpret([&] { return DatabaseHeaderFromDocument(tree.Root()); });
+        });
     };
     std::optional<FileProblem> asDatabase;
     try {
@@ -69,10 +82,11 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::SpeciesFile);
     file.type = TypeOf(tree.Root());
     if (file.type == kSpeciesType) {
-        file.species = Interpret([&] { return SpeciesFromDocument(tree.Root()); });
+        ReadAs(kSpeciesType, [&] { file.species = Interpret([&] { return SpeciesFromDocument(tree.Root()); }); });
     } else if (file.type == kSpectrumType) {
-        file.spectrum = Interpret([&] { return SpectrumFromDocument(tree.Root()); });
+        ReadAs(kSpectrumType, [&] { file.spectrum = Interpret([&] { return SpectrumFromDocument(tree.Root()); }); });
     } else if (file.type == kDatabaseType && asDatabase) {
+        asDatabase->type = kDatabaseType;
         throw *asDatabase;  // a database that is not UTF-8
     } else if (file.type == kDatabaseType) {
         readDatabase(tree);

@@ -150,14 +150,26 @@ TEST_F(CheckPictures, APictureThatDoesNotDecodeIsAWarning) {
         }
     }
 
-    // Each entry of a database, named; the database stays valid.
+    // Each entry of a database, named by its member and species; the database stays valid.
     WriteDatabaseFile(Path(QStringLiteral("db.json")),
                       {WithPicture(png_), WithPicture(QStringLiteral("AAAA")), WithPicture(QString()), WithPicture(cutPng_)},
                       QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("2025-01-01"));
-    const Result result = Specdb({QStringLiteral("check"), Path(QStringLiteral("db.json"))});
+    const QString database = Path(QStringLiteral("db.json"));
+    Result result = Specdb({QStringLiteral("check"), database});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, Path(QStringLiteral("db.json")) + QStringLiteral(": Database v1, 4 species, 4 spectra") + warning +
-                              QStringLiteral(" in Entry2") + warning + QStringLiteral(" in Entry4\n"));
+    EXPECT_EQ(result.out, database + QStringLiteral(": Database v1, 4 species, 4 spectra; warning: Entry2 (benzene): "
+                                                    "the structure picture does not decode; warning: Entry4 (benzene): "
+                                                    "the structure picture does not decode\n"));
+
+    // Under --strict it is a warning like the others, which makes the status 1; --json lists it.
+    const QString file = Species(QStringLiteral("species.json"), WithPicture(QStringLiteral("AAAA")));
+    result = Specdb({QStringLiteral("check"), QStringLiteral("--strict"), file});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, file + QStringLiteral(": Species v1, 1 spectrum") + warning + u'\n');
+    result = Specdb({QStringLiteral("check"), QStringLiteral("--json"), file});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral(",\"warnings\":[\"the structure picture does not decode\"]}\n")))
+        << result.out.toStdString();
 }
 
 }  // namespace
