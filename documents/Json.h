@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The JSON layer every document goes through: a value tree, the writer layout, the parser, the

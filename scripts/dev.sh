@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds, and then starts the editor (run) or runs every test (test).
 # Idempotent: packages already installed and an up-to-date build cost a few seconds.
 #
