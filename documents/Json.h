@@ -291,6 +291,10 @@ enum class JsonEncodingRule {
     DatabaseFile,
 };
 
+// The file's bytes, all of them or its first `limit`. Throws Failure when the file cannot be read:
+// "The specified file was not found", "The specified path was not found", "Cannot open file ...".
+QByteArray ReadFileBytes(const QString& fileName, qint64 limit = -1);
+
 // The file's content as text. Throws Failure when the file cannot be read or is malformed UTF-8.
 QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule);
 

@@ -21,7 +21,9 @@ QString FullName(const QString& fileName) {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-QByteArray ReadFileBytes(const QString& fileName) {
+}  // namespace
+
+QByteArray ReadFileBytes(const QString& fileName, qint64 limit) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(fileName);
@@ -31,12 +33,14 @@ QByteArray ReadFileBytes(const QString& fileName) {
         }
         throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError) {
         throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
     }
     return bytes;
 }
+
+namespace {
 
 [[noreturn]] void ThrowMalformedUtf8() {
     throw Failure(QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
