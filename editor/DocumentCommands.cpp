@@ -49,6 +49,10 @@ void TFMain::Button16Click(TComponent*) {
     platform_->WriteClipboardText(SpectrumClipboardText(CurrentEntry().Spectra.at(FISpectrum)));
 }
 
+bool TFMain::AskDiscardChanges() {
+    return !FSpeciesChanged || platform_->Confirm(QStringLiteral("The species has unsaved changes. Discard them?"));
+}
+
 bool TFMain::FormCloseQuery(TComponent*) {
     if (!FSpeciesChanged) return true;
     // Yes keeps the window open so that the user can save.

@@ -7,7 +7,10 @@
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <unordered_map>
 
@@ -49,11 +52,54 @@ WMain::WMain(TFMain& form, QWidget* parent)
         if (previous) setTabOrder(previous, widget);
         previous = widget;
     }
+
+    setAcceptDrops(true);
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 WMain::~WMain() { binding_->Detach(); }
 
 QWidget* WMain::WidgetOf(const TControl& model) const { return binding_->WidgetOf(model); }
+
+void WMain::OpenFiles(const QStringList& fileNames) {
+    if (fileNames.isEmpty()) return;
+    QTimer::singleShot(0, this, [this, fileNames] { Dispatch([&] { form_.OpenFiles(fileNames); }); });
+}
+
+namespace {
+
+// The local files a drag carries; none when it carries anything else among them.
+QStringList DraggedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+bool WMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    // QDragEnterEvent and QDragMoveEvent are drop events too.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList files = DraggedFiles(drop->mimeData());
+    if (files.isEmpty()) return false;
+    // While a command waits in its own event loop (a download), nothing may replace its species.
+    if (DispatchDepth() > 0) {
+        drop->ignore();
+        return true;
+    }
+    if (drop->possibleActions() & Qt::CopyAction) drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) OpenFiles(files);
+    return true;
+}
 
 void WMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
