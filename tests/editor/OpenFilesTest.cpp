@@ -139,6 +139,12 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
          kSpeciesInput},
         {"missing", Path("missing.json"), "The specified file was not found.", "New species", "New spectrum",
          kSpeciesInput},
+        {"a folder", [&] {
+             QDir().mkpath(Path("folder.json"));
+             return Path("folder.json");
+         }(),
+         QStringLiteral("Cannot open file \"%1\". file to open is a directory.").arg(QDir::toNativeSeparators(Path("folder.json"))),
+         "New species", "New spectrum", kSpeciesInput},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
