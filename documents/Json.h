@@ -263,9 +263,11 @@ private:
 // ---- Text ----
 
 // The writer layout: four spaces per level, CR LF, ": " after names, no trailing line break.
+// Eight characters are escaped with a backslash and a letter; a surrogate without its partner,
+// which no UTF-8 or UTF-16 consumer can carry as it is, is written as \u and four lowercase hex
+// digits (\ud800), so that it reads back; every other character stands as itself.
 QString FormatJSON(const JsonValue& value);
-// The same text as UTF-8, byte for byte what QString::toUtf8 makes of FormatJSON's text
-// (a lone surrogate becomes "?").
+// The same text as UTF-8, byte for byte what QString::toUtf8 makes of FormatJSON's text.
 QByteArray FormatJSONUtf8(const JsonValue& value);
 
 // The top-level value, or nothing when the text is not valid JSON. One U+FEFF at the start is

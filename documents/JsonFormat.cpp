@@ -28,6 +28,18 @@ char EscapeLetter(char16_t c) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
+// A surrogate without its partner is written as \u and four lowercase hex digits.
+constexpr std::size_t kLoneSurrogateSize = 6;
+
+template <class Out>
+Out* WriteLoneSurrogate(char16_t c, Out* o) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *o++ = Out('\\');
+    *o++ = Out('u');
+    for (int shift = 12; shift >= 0; shift -= 4) *o++ = Out(kHex[(c >> shift) & 0xF]);
+    return o;
+}
+
 // Where the layout goes: straight into a text of the exact length, or through a buffer into a
 // file. Every write first asks for room; a buffer that is full is flushed.
 template <class Out>
@@ -47,11 +59,12 @@ public:
     }
     void Wrote(Out* o) { o_ = o; }
 
-    // Writes what the buffer holds; false when the device refused it.
+    // Writes what the buffer holds; false when the device refused it. After a refusal the rest
+    // of the layout is dropped: the file is abandoned anyway.
     bool Flush() {
         if (device_ && o_ != begin_) {
-            const qint64 bytes = qint64((o_ - begin_) * sizeof(Out));
-            if (device_->write(reinterpret_cast<const char*>(begin_), bytes) != bytes) failed_ = true;
+            const qsizetype bytes = qsizetype((o_ - begin_) * sizeof(Out));
+            if (!failed_ && !WriteAll(*device_, QByteArrayView(reinterpret_cast<const char*>(begin_), bytes))) failed_ = true;
             o_ = begin_;
         }
         return !failed_;
@@ -140,15 +153,13 @@ private:
             const char16_t c = chars[i];
             if (c < 0x80) {
                 if (EscapeLetter(c)) ++size;
+            } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(chars[i + 1])) {
+                if constexpr (sizeof(Out) == 1) size += 2;  // four bytes for the two code units
+                ++i;
+            } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+                size += kLoneSurrogateSize - 1;
             } else if constexpr (sizeof(Out) == 1) {
-                if (c < 0x800) {
-                    size += 1;
-                } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(chars[i + 1])) {
-                    size += 2;  // four bytes for the two code units
-                    ++i;
-                } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
-                    size += 2;  // three bytes
-                }  // a lone surrogate is one "?", as QString::toUtf8 writes it
+                size += c < 0x800 ? 1 : 2;  // two or three bytes
             }
         }
         return size;
@@ -156,8 +167,8 @@ private:
 
     static void WriteString(QStringView text, Sink<Out>& sink) {
         // Piece by piece, so that a long text (a structure image) needs no room of its own size;
-        // a unit takes at most three bytes, a surrogate pair four.
-        constexpr qsizetype kUnits = qsizetype(Sink<Out>::kPiece / 4);
+        // a unit takes at most six characters (an escaped lone surrogate).
+        constexpr qsizetype kUnits = qsizetype(Sink<Out>::kPiece / kLoneSurrogateSize);
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
         const qsizetype n = text.size();
         Out* o = sink.Room(1);
@@ -174,25 +185,30 @@ private:
                     } else {
                         *o++ = Out(c);
                     }
-                } else if constexpr (sizeof(Out) == 1) {
-                    unsigned code = c;
-                    if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(chars[i + 1])) {
-                        code = 0x10000 + ((unsigned(c) - 0xD800) << 10) + (unsigned(chars[++i]) - 0xDC00);
-                    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-                        *o++ = '?';
-                        continue;
-                    }
-                    if (code < 0x800) {
-                        *o++ = Out(0xC0 | (code >> 6));
-                    } else if (code < 0x10000) {
-                        *o++ = Out(0xE0 | (code >> 12));
-                        *o++ = Out(0x80 | ((code >> 6) & 0x3F));
-                    } else {
+                } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(chars[i + 1])) {
+                    const char16_t low = chars[++i];
+                    if constexpr (sizeof(Out) == 1) {
+                        const unsigned code = 0x10000 + ((unsigned(c) - 0xD800) << 10) + (unsigned(low) - 0xDC00);
                         *o++ = Out(0xF0 | (code >> 18));
                         *o++ = Out(0x80 | ((code >> 12) & 0x3F));
                         *o++ = Out(0x80 | ((code >> 6) & 0x3F));
+                        *o++ = Out(0x80 | (code & 0x3F));
+                    } else {
+                        *o++ = c;
+                        *o++ = low;
                     }
-                    *o++ = Out(0x80 | (code & 0x3F));
+                } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+                    // Half a pair has no UTF-8 form; the escape keeps it, so the text reads back
+                    // as it was instead of with a "?" in its place.
+                    o = WriteLoneSurrogate(c, o);
+                } else if constexpr (sizeof(Out) == 1) {
+                    if (c < 0x800) {
+                        *o++ = Out(0xC0 | (c >> 6));
+                    } else {
+                        *o++ = Out(0xE0 | (c >> 12));
+                        *o++ = Out(0x80 | ((c >> 6) & 0x3F));
+                    }
+                    *o++ = Out(0x80 | (c & 0x3F));
                 } else {
                     *o++ = c;
                 }

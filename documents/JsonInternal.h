@@ -9,7 +9,12 @@
 
 #include <cstddef>
 
-// FormatJSONUtf8 straight into a device, a piece at a time; false when a write failed.
+// Writes all of `bytes`; false when the device did not take them. A write that stops short is
+// repeated for the rest, so that the device's error then tells why it stopped.
+bool WriteAll(QIODevice& device, QByteArrayView bytes);
+
+// FormatJSONUtf8 straight into a device, a piece at a time, through WriteAll; false when a write
+// failed, after which nothing more is written.
 bool FormatJSONTo(QIODevice& device, const JsonValue& value);
 
 // ParseJSONUtf8 for the bytes of `source` from `offset` on. The document keeps `source` and its

@@ -51,6 +51,14 @@ public:
 
     bool Centred = true;
     bool WordWrap = false;
+
+    // A header too wide for its box is shortened, never its last `keptEnd` characters: the view
+    // elides what comes before them (a long title, but not the counter after it).
+    void SetText(const QString& text, int keptEnd = 0);
+    int KeptEnd() const { return keptEnd_; }
+
+private:
+    int keptEnd_ = 0;
 };
 
 // A panel: a plain container for its controls.
@@ -72,6 +80,13 @@ public:
     void ClearPicture() { SetPicture(QImage()); }
 
     TPopupMenu* PopupMenu = nullptr;  // the right-click menu
+
+    // The keyboard's way to the field's commands while it has the focus: Ctrl+V pastes, Delete
+    // clears.
+    TNotifyEvent OnPaste;
+    TNotifyEvent OnDelete;
+    void UserPaste();
+    void UserDelete();
 
 private:
     QImage picture_;

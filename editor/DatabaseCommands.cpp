@@ -10,13 +10,14 @@
 
 // Open database: its species replace all others, or nothing changes.
 void TFMain::Button11Click(TComponent*) {
-    if (!platform_->RunOpenDialog(OpenDialog1)) return;
+    if (!AskDiscardChanges()) return;
+    if (!RunFileDialog(OpenDialog1)) return;
     LoadDatabase(OpenDialog1.FileName);
 }
 
 // Save all species into one database file.
 void TFMain::Button10Click(TComponent*) {
-    if (!platform_->RunSaveDialog(SaveDialog1)) return;
+    if (!RunFileDialog(SaveDialog1)) return;
     CommitSpecies();
     CommitSpectrum();
     SaveDatabase(SaveDialog1.FileName);
@@ -25,6 +26,7 @@ void TFMain::Button10Click(TComponent*) {
 // Create a database from species files chosen and ordered in the assembly dialog.
 void TFMain::Button20Click(TComponent*) {
     if (!createForm_) return;
+    if (!AskDiscardChanges()) return;
     if (platform_->ShowModal(*createForm_) != TFCreate::mrOk) return;
     BaseTitle = createForm_->Edit17.Text();
     BaseVersion = createForm_->Edit11.Text();

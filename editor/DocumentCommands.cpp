@@ -3,31 +3,90 @@
 
 #include "documents/Documents.h"
 #include "editor/Platform.h"
+#include "records/Markup.h"
+
+#include <QFileInfo>
 
 // Load species: the file's species and spectra replace the current ones, or nothing changes.
+// The question comes before the file dialog, so a user who keeps the work is not made to pick
+// a file first.
 void TFMain::Button6Click(TComponent*) {
-    if (!platform_->RunOpenDialog(OpenDialog1)) return;
+    if (!AskDiscardChanges()) return;
+    if (!RunFileDialog(OpenDialog1)) return;
     SaveDialog1.FileName = OpenDialog1.FileName;
     LoadSpecies(OpenDialog1.FileName);
 }
 
 void TFMain::Button7Click(TComponent*) {
-    if (!platform_->RunSaveDialog(SaveDialog1)) return;
+    if (!RunFileDialog(SaveDialog1)) return;
     OpenDialog1.FileName = SaveDialog1.FileName;
     CommitSpecies();
     CommitSpectrum();
     SaveSpecies(SaveDialog1.FileName);
 }
 
+// Load spectrum. The open dialog proposes the last spectrum file, or else just the folder last
+// used: proposing the species file there would invite loading it as a spectrum.
 void TFMain::Button8Click(TComponent*) {
-    if (!platform_->RunOpenDialog(OpenDialog1)) return;
-    LoadSpectrum(OpenDialog1.FileName);
+    QString fileName;
+    const QString folder = lastFolder_.isEmpty() ? QString() : lastFolder_ + QLatin1Char('/');
+    if (!ChooseSpectrumFile(OpenDialog1, folder, fileName)) return;
+    LoadSpectrum(fileName);
+    lastSpectrumFile_ = fileName;
 }
 
+// Save spectrum. Proposing the species file here, as the shared dialog would, made a confirmed
+// overwrite replace the species and all its spectra by this one spectrum.
 void TFMain::Button5Click(TComponent*) {
-    if (!platform_->RunSaveDialog(SaveDialog1)) return;
+    const QString proposal = SpectrumFileName(Edit17.Text());
+    QString fileName;
+    if (!ChooseSpectrumFile(SaveDialog1, lastFolder_.isEmpty() ? proposal : lastFolder_ + QLatin1Char('/') + proposal,
+                            fileName)) {
+        return;
+    }
     CommitSpectrum();
-    WriteSpectrumFile(SaveDialog1.FileName, CurrentEntry().Spectra.at(FISpectrum));
+    WriteSpectrumFile(fileName, CurrentEntry().Spectra.at(FISpectrum));
+    lastSpectrumFile_ = fileName;
+}
+
+bool TFMain::RunFileDialog(TFileDialog& dialog) {
+    const bool chosen = dynamic_cast<TSaveDialog*>(&dialog) ? platform_->RunSaveDialog(dialog)
+                                                            : platform_->RunOpenDialog(dialog);
+    if (chosen) lastFolder_ = QFileInfo(dialog.FileName).absolutePath();
+    return chosen;
+}
+
+bool TFMain::ChooseSpectrumFile(TFileDialog& dialog, const QString& fallback, QString& chosen) {
+    const QString speciesFile = dialog.FileName;
+    dialog.FileName = lastSpectrumFile_.isEmpty() ? fallback : lastSpectrumFile_;
+    const bool ok = RunFileDialog(dialog);
+    chosen = dialog.FileName;
+    dialog.FileName = speciesFile;
+    return ok;
+}
+
+QString TFMain::SpectrumFileName(const QString& title) {
+    QString name = StripTags(title).trimmed();
+    for (QChar& c : name) {
+        // Refused by some file system, or a folder separator: the name must stay one file.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c)) c = u'_';
+    }
+    if (name.isEmpty()) return QStringLiteral("spectrum.json");
+    // File systems take names of up to 255 bytes; a long title is cut well within that, between
+    // whole characters.
+    constexpr qsizetype maxBytes = 200;
+    if (name.toUtf8().size() > maxBytes) {
+        qsizetype bytes = 0, end = 0;
+        while (end < name.size()) {
+            const qsizetype next = end + (name[end].isHighSurrogate() && end + 1 < name.size() ? 2 : 1);
+            bytes += name.sliced(end, next - end).toUtf8().size();
+            if (bytes > maxBytes) break;
+            end = next;
+        }
+        name.truncate(end);
+        name = name.trimmed();
+    }
+    return name + QStringLiteral(".json");
 }
 
 // Paste spectrum: text that is no JSON is ignored without a word.
@@ -50,7 +109,9 @@ void TFMain::Button16Click(TComponent*) {
 }
 
 bool TFMain::AskDiscardChanges() {
-    return !FSpeciesChanged || platform_->Confirm(QStringLiteral("The species has unsaved changes. Discard them?"));
+    if (TControl* focused = Focused()) focused->CompleteEdit();
+    if (!FSpeciesChanged) return true;
+    return platform_->Confirm(QStringLiteral("The species has unsaved changes. Discard them?"));
 }
 
 bool TFMain::FormCloseQuery(TComponent*) {

@@ -128,7 +128,7 @@ void TFMainControls::BuildSpeciesPanel() {
     Label(Label10, 8, 283, 76, QStringLiteral("CAS number"));
     Place(Edit5, 86, 280, 107, 22, 10);
     Edit5.Hint = QStringLiteral("CAS Registry Number");
-    Place(Button17, 196, 280, 42, 22, 17);
+    Place(Button17, 196, 280, 42, 22, 18);
     Button17.Text = QStringLiteral("Struct");
     Button17.Hint = StructureHint;
 
@@ -152,16 +152,19 @@ void TFMainControls::BuildSpeciesPanel() {
     Place(RoundRect1, 8, 400, 233, 153);
     RoundRect1.Fill = ColorWhite;
     RoundRect1.Stroke = 0xFF12F6B7;
-    Place(Image1, 8, 400, 233, 153);
+    // The picture takes the focus after its clear button, so that it can be pasted and cleared
+    // from the keyboard too.
+    Place(Image1, 8, 400, 233, 153, 17);
+    Image1.CanFocus = true;
     Image1.Hint = StructureHint;
     Image1.PopupMenu = &PopupMenu1;
     Place(Button18, 216, 392, 22, 22, 16);
     Button18.Text = QStringLiteral("\u274C");
     Button18.Hint = StructureHint;
 
-    Button(Button6, 9, 560, QStringLiteral("Load"), 18);
+    Button(Button6, 9, 560, QStringLiteral("Load"), 19);
     Button6.Hint = QStringLiteral("Opens a species including multiple experimental spectra and simulations from a .json file");
-    Button(Button7, 161, 560, QStringLiteral("Save"), 19);
+    Button(Button7, 161, 560, QStringLiteral("Save"), 20);
     Button7.Hint = QStringLiteral(
         "Saves a species including multiple experimental spectra and simulations to a .json file to be "
         "submitted to the TPES database");

@@ -18,13 +18,23 @@ void TFMain::Edit1ChangeTracking(TComponent*) {
 void TFMain::Edit17ChangeTracking(TComponent* sender) {
     if (sender == &Edit17) {
         const int count = FISpecies >= 0 && FISpecies < int(Data.size()) ? int(Data[FISpecies].Spectra.size()) : 0;
-        Text2.SetText(StripTags(Edit17.Text()) + QStringLiteral(" (") + QString::number(FISpectrum + 1) +
-                      QLatin1Char('/') + QString::number(count) + QLatin1Char(')'));
+        const QString counter = QStringLiteral(" (") + QString::number(FISpectrum + 1) + QLatin1Char('/') +
+                                QString::number(count) + QLatin1Char(')');
+        // However long the title, the counter stays readable.
+        Text2.SetText(StripTags(Edit17.Text()) + counter, int(counter.size()));
     } else if (sender == &ComboBox1) {
         SetSimulation(ComboBox1.ItemIndex() == SIMULATION_KIND);
     }
     // Editing a field confirms the value it took over from the previous spectrum.
     if (auto* field = dynamic_cast<TTextField*>(sender)) field->SetFontColor(ColorBlack);
+}
+
+// The kind is part of the spectrum: choosing another one is an edit like any field's, so that
+// closing asks before it is lost. The kind the program shows while it keeps UserChange off
+// (stepping, selecting a species) counts for nothing, as the other fields' displays do.
+void TFMain::ComboBox1Change(TComponent* sender) {
+    Edit17ChangeTracking(sender);
+    Edit3Change(sender);
 }
 
 void TFMain::CheckBox1Click(TComponent*) { SetDBChanged(true); }

@@ -2,6 +2,7 @@
 #include "editor/TFMain.h"
 
 #include "editor/Platform.h"
+#include "records/Failure.h"
 #include "records/StructureImage.h"
 
 #include <QUrl>
@@ -20,7 +21,11 @@ QString TFMain::StructureRequest(const QString& cas) {
 // Download the structure drawing for the CAS number.
 void TFMain::Button17Click(TComponent*) {
     const QString url = StructureRequest(Edit5.Text());
-    if (url.isEmpty()) return;
+    if (url.isEmpty()) {
+        // An empty field is no request; a typed one that cannot be one is worth a word.
+        if (!Edit5.Text().isEmpty()) throw Failure(QStringLiteral("The CAS number holds no digits."));
+        return;
+    }
     const QByteArray body = platform_->HttpGet(QUrl(url));
     // No bytes is no picture and no error: a shown picture turns fully transparent.
     QImage picture = Image1.Picture();

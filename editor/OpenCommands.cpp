@@ -5,6 +5,8 @@
 #include "editor/OpenFiles.h"
 #include "records/Failure.h"
 
+#include <QFileInfo>
+
 namespace {
 
 OpenPlan PlanFor(const QStringList& fileNames) {
@@ -20,32 +22,35 @@ void TFMain::OpenFiles(const QStringList& fileNames) {
     using Action = OpenPlan::Action;
     // A file that cannot be read is reported as the loaders report it, and nothing opens.
     const OpenPlan plan = PlanFor(fileNames);
-    // An edit still being typed counts as unsaved work before anything is asked or replaced.
-    if (plan.action != Action::Nothing && Focused()) Focused()->CompleteEdit();
+    const QString& file = plan.files.value(0);
     switch (plan.action) {
     case Action::Nothing:
         return;
     case Action::Refuse:
         throw Failure(plan.message);
     case Action::ImportData:
-        ImportDataFile(plan.files.front());
+        ImportDataFile(file);
         return;
     case Action::LoadSpectrum:
-        // As the spectrum panel's load: the file replaces the current spectrum only.
-        OpenDialog1.FileName = plan.files.front();
-        LoadSpectrum(plan.files.front());
+        // As the spectrum panel's load: the file replaces the current spectrum only, and the
+        // spectrum dialogs propose it next.
+        LoadSpectrum(file);
+        lastSpectrumFile_ = file;
+        lastFolder_ = QFileInfo(file).absolutePath();
         return;
     case Action::LoadSpecies:
         if (!AskDiscardChanges()) return;
         // As the species panel's load: a later save proposes the file just opened.
-        OpenDialog1.FileName = plan.files.front();
-        SaveDialog1.FileName = plan.files.front();
-        LoadSpecies(plan.files.front());
+        OpenDialog1.FileName = file;
+        SaveDialog1.FileName = file;
+        lastFolder_ = QFileInfo(file).absolutePath();
+        LoadSpecies(file);
         return;
     case Action::OpenDatabase:
         if (!AskDiscardChanges()) return;
-        OpenDialog1.FileName = plan.files.front();
-        LoadDatabase(plan.files.front());
+        OpenDialog1.FileName = file;
+        lastFolder_ = QFileInfo(file).absolutePath();
+        LoadDatabase(file);
         ArrangeForDatabase();
         return;
     case Action::BuildDatabase:

@@ -37,7 +37,8 @@ public:
     virtual ClipboardValue ReadClipboard() = 0;
     virtual void WriteClipboardText(const QString& text) = 0;
 
-    // A synchronous GET of the final response body after redirects; throws Failure.
+    // A synchronous GET of the final response body after redirects; throws Failure, or EAbort
+    // when the user cancelled it (which ends the command without a message).
     virtual QByteArray HttpGet(const QUrl& url) = 0;
 
     // Today's local date as "yyyy-mm-dd".

@@ -100,6 +100,7 @@ void TFMain::ListBox1Change(TComponent*) {
 
 // Clear species: a fresh start with one empty spectrum and no unsaved changes.
 void TFMain::Button19Click(TComponent*) {
+    if (!AskDiscardChanges()) return;
     Edit1.SetText(QString());
     Memo1.SetText(QString());
     for (TEdit* edit : {&Edit3, &Edit2, &Edit4, &Edit5, &Edit8, &Edit6, &Edit7, &Edit9, &Edit10}) edit->SetText(QString());

@@ -36,7 +36,7 @@ void TFMain::WireEvents() {
         field->OnChange = handler(&TFMain::Edit3Change);
         field->OnChangeTracking = handler(&TFMain::Edit17ChangeTracking);
     }
-    ComboBox1.OnChange = handler(&TFMain::Edit17ChangeTracking);
+    ComboBox1.OnChange = handler(&TFMain::ComboBox1Change);
     CheckBox1.OnClick = handler(&TFMain::CheckBox1Click);
     CheckBox1.OnChange = handler(&TFMain::Memo4ChangeTracking);
     Memo4.OnChange = handler(&TFMain::Edit3Change);
@@ -72,6 +72,9 @@ void TFMain::WireEvents() {
     SpeedButton2.OnClick = handler(&TFMain::SpeedButton1Click);
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
+    // The picture's keys do what its menu and its clear button do.
+    Image1.OnPaste = handler(&TFMain::MenuItem1Click);
+    Image1.OnDelete = handler(&TFMain::Button18Click);
     Timer1.OnTimer = handler(&TFMain::Timer1Timer);
 }
 

@@ -26,6 +26,7 @@ public:
     void Edit3Change(TComponent* sender);
     void Edit1ChangeTracking(TComponent* sender);
     void Edit17ChangeTracking(TComponent* sender);
+    void ComboBox1Change(TComponent* sender);
     void Edit6Exit(TComponent* sender);
     void Memo4ChangeTracking(TComponent* sender);
     void CheckBox1Click(TComponent* sender);
@@ -91,6 +92,12 @@ public:
     void UpdateSpectrumButtons();
     void UpdateSpeciesButtons();
 
+    // Asked before anything replaces the species being edited (clearing it, loading a species,
+    // opening or building a database, opening a file from outside): true when there are no
+    // unsaved changes or the user agrees to discard them, false when the user keeps them. A
+    // field still being edited counts: its pending change is completed first.
+    bool AskDiscardChanges();
+
     // Documents.
     void LoadSpecies(const QString& fileName);
     void SaveSpecies(const QString& fileName);
@@ -110,9 +117,6 @@ public:
     // A file that is no document: it can only hold points for the current spectrum.
     void ImportDataFile(const QString& fileName);
 
-    // True when there are no unsaved changes, or the user agrees to lose them.
-    bool AskDiscardChanges();
-
     // Set before the window is first shown: the first showing keeps the design arrangement, with
     // the database panel, instead of arranging the window for species input.
     bool StartWithDatabase = false;
@@ -122,6 +126,11 @@ public:
 
     // The assembly dialog that the create-from-species-files command shows.
     void AttachCreateForm(TFCreate& form) { createForm_ = &form; }
+
+    // The name a spectrum file is proposed under when none was saved or loaded yet: the title
+    // without markup, with the characters that file systems refuse replaced by "_", and
+    // "spectrum.json" for an empty title.
+    static QString SpectrumFileName(const QString& title);
 
     // The address of the structure drawing for a CAS number: its digits, nothing else; empty
     // when it has none.
@@ -143,8 +152,16 @@ private:
     // The colour cue of the nine descriptive spectrum fields.
     void SetCueColor(QRgb color);
 
+    // Runs a file dialog and remembers the folder of the file chosen.
+    bool RunFileDialog(TFileDialog& dialog);
+    // Runs a dialog that the species commands share for a spectrum file: it proposes the last
+    // spectrum file, or `fallback`, and gives the species commands their own name back after.
+    bool ChooseSpectrumFile(TFileDialog& dialog, const QString& fallback, QString& chosen);
+
     Platform* platform_;
     TFCreate* createForm_ = nullptr;
+    QString lastFolder_;        // of the last file chosen in any of the window's dialogs
+    QString lastSpectrumFile_;  // the last spectrum file saved or loaded
 
     void WireEvents();
     // The visual part of the first showing: the caption, then the species-input arrangement,

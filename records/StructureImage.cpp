@@ -4,9 +4,7 @@
 #include "Failure.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QtEndian>
 
 #include <array>
 
@@ -22,25 +20,6 @@ constexpr std::array<signed char, 128> MakeDecodeTable() {
     return table;
 }
 constexpr auto kDecode = MakeDecodeTable();
-
-// A PNG chunk states its length before its data, and the PNG decoder reserves that much memory
-// for a text chunk before reading it: a picture of a few hundred bytes whose text chunk claims
-// 1.8 GB costs 1.8 GB. A chunk that runs past the end of the bytes cannot decode anyway, so such
-// bytes are refused before they reach the decoder. Whatever follows IEND is never read.
-bool PngChunksFit(const QByteArray& bytes) {
-    static constexpr char kSignature[] = "\x89PNG\r\n\x1A\n";
-    if (!bytes.startsWith(QByteArrayView(kSignature, 8))) return true;
-    qint64 at = 8;
-    const qint64 size = bytes.size();
-    while (size - at >= 8) {
-        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
-        // length, type, data, CRC
-        if (length > size - at - 12) return false;
-        if (QByteArrayView(bytes.constData() + at + 4, 4) == "IEND") break;
-        at += 12 + length;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -81,18 +60,6 @@ QByteArray ImageToPng(const QImage& picture) {
     QImageWriter writer(&buffer, "png");
     if (!writer.write(picture)) throw Failure(writer.errorString());
     return png;
-}
-
-QImage DecodePicture(const QByteArray& bytes) {
-    if (!PngChunksFit(bytes)) throw Failure(QStringLiteral("Loading bitmap failed."));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);  // recognises the format from the bytes
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
-    if (picture.isNull()) throw Failure(QStringLiteral("Loading bitmap failed."));
-    return picture;
 }
 
 QString ImageToText(const QImage& picture) {

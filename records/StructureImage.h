@@ -15,8 +15,9 @@ QByteArray DecodeImageText(const QString& text);
 // The picture's PNG file.
 QByteArray ImageToPng(const QImage& picture);
 
-// The picture in any format the image codec reads, recognised from its bytes.
-// Throws Failure("Loading bitmap failed.") when the bytes are not a picture.
+// The picture in one of the formats PNG, GIF, JPEG, BMP, TIFF and ICO, recognised from its bytes.
+// Throws Failure("Loading bitmap failed.") when the bytes are no picture in one of them, or when a
+// PNG (alone or inside an icon) has a chunk that claims more bytes than follow it.
 QImage DecodePicture(const QByteArray& bytes);
 
 // The structure image text of a picture: empty for an empty picture, else its PNG in Base64.

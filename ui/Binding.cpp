@@ -2,6 +2,7 @@
 #include "ui/Binding.h"
 
 #include "ui/ChartView.h"
+#include "ui/HeaderText.h"
 
 #include "editor/Controls.h"
 #include "editor/ControlsChoice.h"
@@ -272,6 +273,12 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         push->setText(button->Text);
         connect(push, &QAbstractButton::clicked, this, [button] { Dispatch([&] { button->UserClick(); }); });
         if (button->CanFocus) TrackFocus(model, widget);
+    } else if (auto* header = qobject_cast<HeaderText*>(widget); header && dynamic_cast<TText*>(&model)) {
+        auto* text = static_cast<TText*>(&model);
+        header->SetHeader(text->Text(), text->KeptEnd());
+        apply = [text, header](TAspect aspect) {
+            if (aspect == TAspect::Text) header->SetHeader(text->Text(), text->KeptEnd());
+        };
     } else if (auto* label = dynamic_cast<TLabel*>(&model)) {
         auto* view = static_cast<QLabel*>(widget);
         view->setTextFormat(Qt::PlainText);
@@ -297,9 +304,13 @@ void Binding::Bind(TControl& model, QWidget* widget) {
                 menu.exec(widget->mapToGlobal(at));
             });
         }
+        auto* view = static_cast<ImageView*>(widget);
+        connect(view, &ImageView::pasteRequested, this, [image] { Dispatch([&] { image->UserPaste(); }); });
+        connect(view, &ImageView::deleteRequested, this, [image] { Dispatch([&] { image->UserDelete(); }); });
         apply = [widget](TAspect aspect) {
             if (aspect == TAspect::Picture) widget->update();
         };
+        if (image->CanFocus) TrackFocus(model, widget);
     }
 
     model.ViewUpdate = [&model, widget, apply](TAspect aspect) {

@@ -14,18 +14,27 @@ const QColor kLineColor(0x44, 0x66, 0xA3);
 const QColor kZoomOutline(0xC0, 0xC0, 0xC0);
 const QCPRange kEmptyRange(0, 1);
 
-// A range that shows all of [lower, upper] that the chart can show. The library refuses
-// ranges reaching towards +-1e250; values beyond (a mistyped exponent) are left off the axes
-// rather than keeping them stuck on the previous data. A single value gets room around it, so
-// that a lone point or a flat line sits inside the plot area instead of giving the axis no width.
-QCPRange ShowingRange(double lower, double upper) {
+// A range that shows all of [lower, upper] that the chart can show, widened by `margin` (a
+// fraction of its width) on each side. The library refuses ranges reaching towards +-1e250;
+// values beyond (a mistyped exponent) are left off the axes rather than keeping them stuck on
+// the previous data. A single value gets room around it, so that a lone point, a flat line or
+// sticks all at one energy sit in the middle of the plot area instead of giving the axis no width.
+QCPRange ShowingRange(double lower, double upper, double margin) {
     const double reach = QCPRange::maxRange / 4;
     lower = std::clamp(lower, -reach, reach);
     upper = std::clamp(upper, -reach, reach);
-    if (upper - lower > QCPRange::minRange) return QCPRange(lower, upper);
+    if (upper - lower > QCPRange::minRange) {
+        const double room = (upper - lower) * margin;
+        return QCPRange(std::max(lower - room, -reach), std::min(upper + room, reach));
+    }
     const double room = std::max(1.0, std::abs(lower) * 0.05);
     return QCPRange(lower - room, lower + room);
 }
+
+// The energies get room on both sides, so the sticks of a line spectrum at the lowest and the
+// highest energy stand inside the plot area and not on its frame, where the axis hides them.
+// The intensities keep their exact extent: the zero baseline of the sticks is the axis.
+constexpr double kEnergyMargin = 0.02;
 
 // Widens `bounds` to take in `value`; starts them when `started` is false.
 void TakeIn(QCPRange& bounds, double value, bool started) {
@@ -37,9 +46,9 @@ void TakeIn(QCPRange& bounds, double value, bool started) {
     }
 }
 
-// Points at the highest energy or the lowest intensity of the ranges fall one pixel beyond the
-// plot area, where the library clips them: the last stick and the zero baseline of every line
-// spectrum would vanish. The clip takes in that border.
+// Points at the lowest intensity of the range, or at the upper end of a range (the highest
+// energy of a zoom), fall one pixel beyond the plot area, where the library clips them: the zero
+// baseline of every line spectrum and such a stick would vanish. The clip takes in that border.
 class SpectrumGraph : public QCPGraph {
 public:
     using QCPGraph::QCPGraph;
@@ -98,8 +107,8 @@ void ChartView::SetPoints(const std::vector<PlotPoint>& ordered) {
 
 void ChartView::ApplyAutomaticRanges() {
     if (hasBounds_) {
-        xAxis->setRange(ShowingRange(xBounds_.lower, xBounds_.upper));
-        yAxis->setRange(ShowingRange(yBounds_.lower, yBounds_.upper));
+        xAxis->setRange(ShowingRange(xBounds_.lower, xBounds_.upper, kEnergyMargin));
+        yAxis->setRange(ShowingRange(yBounds_.lower, yBounds_.upper, 0));
     } else {
         xAxis->setRange(kEmptyRange);
         yAxis->setRange(kEmptyRange);

@@ -9,6 +9,8 @@
 
 // The spectrum chart: one line through the points in the order they are handed over, on a
 // yellow-to-red plot area, with ranges that follow the data until the user takes them over.
+// The automatic energy range reaches 2 % of its width beyond the lowest and highest energy;
+// a single energy gets 5 % of its value (at least 1) on each side.
 //
 // Mouse:
 // - A left drag that spans more than 16 px both across and down acts on release: towards the

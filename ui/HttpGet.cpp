@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HttpGet.h"
 
+#include "editor/Dispatch.h"
 #include "records/Failure.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,10 @@ namespace {
 // The busy cursor for as long as the download runs, restored on every way out.
 class BusyCursor {
 public:
-    BusyCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (shown_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // With a dialog to cancel in, the pointer stays one, busy.
+    explicit BusyCursor(Qt::CursorShape shape)
+        : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (shown_) QGuiApplication::setOverrideCursor(QCursor(shape));
     }
     ~BusyCursor() {
         if (shown_) QGuiApplication::restoreOverrideCursor();
@@ -30,16 +33,41 @@ private:
     bool shown_;
 };
 
-// Whether the reply's error only reports the status code of a response that did arrive, as
-// Qt does for 4xx and 5xx. Such a response's body is the result; every other error means
-// there is no complete final response.
+// The error Qt reports for a response that arrived whole with this status code.
+QNetworkReply::NetworkError StatusError(int status) {
+    switch (status) {
+    case 400: return QNetworkReply::ProtocolInvalidOperationError;
+    case 401: return QNetworkReply::AuthenticationRequiredError;
+    case 403: return QNetworkReply::ContentAccessDenied;
+    case 404: return QNetworkReply::ContentNotFoundError;
+    case 405: return QNetworkReply::ContentOperationNotPermittedError;
+    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409: return QNetworkReply::ContentConflictError;
+    case 410: return QNetworkReply::ContentGoneError;
+    case 418: return QNetworkReply::ProtocolInvalidOperationError;
+    case 500: return QNetworkReply::InternalServerError;
+    case 501: return QNetworkReply::OperationNotImplementedError;
+    case 503: return QNetworkReply::ServiceUnavailableError;
+    default: break;
+    }
+    if (status >= 400 && status < 500) return QNetworkReply::UnknownContentError;
+    if (status >= 500 && status < 600) return QNetworkReply::UnknownServerError;
+    return QNetworkReply::NoError;
+}
+
+// Whether the reply's error only reports the status code of a response that arrived whole, as
+// Qt does for 4xx and 5xx. Such a response's body is the result; every other error means there
+// is no complete final response. A body that does not decompress (corrupt, or a bomb) is
+// reported with the same code as an unusual 4xx status, UnknownContentError, but without Qt's
+// wording for a status ("... - server replied: ..."; the program loads no translations), which
+// tells the two apart.
 bool OnlyStatusError(const QNetworkReply& reply) {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) return false;
     const QNetworkReply::NetworkError error = reply.error();
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||
-           error == QNetworkReply::ProxyAuthenticationRequiredError;
+    if (error != StatusError(status.toInt())) return false;
+    return error != QNetworkReply::UnknownContentError ||
+           reply.errorString().contains(QStringLiteral(" - server replied: "));
 }
 
 bool IsRedirectStatus(const QNetworkReply& reply) {
@@ -49,18 +77,33 @@ bool IsRedirectStatus(const QNetworkReply& reply) {
 
 QString MiB(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'g', 6); }
 
+// How much of the body may wait in the reply at once. Without a bound Qt keeps reading from a
+// server that never pauses (a chunked body is parsed in one go while more keeps coming) before
+// any of it reaches us, so the size limit would come gigabytes too late.
+constexpr qint64 kReadBuffer = 256 * 1024;
+
 }  // namespace
+
+void HttpAbort::Abort() {
+    if (aborted_) return;
+    aborted_ = true;
+    if (stop_) stop_();
+}
 
 QByteArray HttpGet(const QUrl& url) { return HttpGet(url, HttpLimits{}); }
 
 QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
-    enum class Refusal { None, TimedOut, TooLarge };
+    if (limits.abort && limits.abort->Aborted()) throw EAbort();
+    enum class Refusal { None, TimedOut, PastDeadline, TooLarge, Aborted };
     Refusal refusal = Refusal::None;
     QByteArray body;
     QEventLoop loop;
     QTimer quiet;
     quiet.setSingleShot(true);
     quiet.setInterval(limits.timeout);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(limits.deadline);
 
     // Declared after everything its reply's handlers touch, so it and the reply go first.
     QNetworkAccessManager manager;
@@ -68,14 +111,26 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits.redirects);
 
-    const BusyCursor busy;
+    const BusyCursor busy(limits.abort ? Qt::BusyCursor : Qt::WaitCursor);
     QNetworkReply* reply = manager.get(request);
+    reply->setReadBufferSize(kReadBuffer);
 
     const auto refuse = [&](Refusal why) {
         if (refusal != Refusal::None) return;
         refusal = why;
         reply->abort();
     };
+    // The abort handle reaches this download only while it runs.
+    struct Attach {
+        HttpAbort* handle;
+        Attach(HttpAbort* abort, std::function<void()> stop) : handle(abort) {
+            if (handle) handle->stop_ = std::move(stop);
+        }
+        ~Attach() {
+            if (handle) handle->stop_ = nullptr;
+        }
+    } attach(limits.abort, [&] { refuse(Refusal::Aborted); });
+
     const auto tooLarge = [&](qint64 bytes) { return bytes > limits.maxBody; };
     const auto checkDeclaredLength = [&] {
         // A redirect's own body is never delivered, so only the final response's length counts.
@@ -95,6 +150,7 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     const auto progressed = [&] { quiet.start(); };
 
     QObject::connect(&quiet, &QTimer::timeout, &loop, [&] { refuse(Refusal::TimedOut); });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { refuse(Refusal::PastDeadline); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progressed);
     QObject::connect(reply, &QNetworkReply::redirected, &loop, progressed);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
@@ -109,19 +165,28 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     quiet.start();
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.start();
+    if (!reply->isFinished()) {
+        loop.exec(limits.abort ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     quiet.stop();
+    deadline.stop();
     if (refusal == Refusal::None) take();
     reply->disconnect();
 
     const QString where = url.toDisplayString();
+    const auto seconds = [](std::chrono::milliseconds time) { return QString::number(double(time.count()) / 1000, 'g', 6); };
     switch (refusal) {
     case Refusal::TimedOut:
-        throw Failure(QStringLiteral("The download of %1 failed: no answer within %2 seconds")
-                          .arg(where, QString::number(double(limits.timeout.count()) / 1000, 'g', 6)));
+        throw Failure(QStringLiteral("The download of %1 failed: no answer within %2 seconds").arg(where, seconds(limits.timeout)));
+    case Refusal::PastDeadline:
+        throw Failure(QStringLiteral("The download of %1 failed: it did not end within %2 seconds")
+                          .arg(where, seconds(limits.deadline)));
     case Refusal::TooLarge:
         throw Failure(QStringLiteral("The download of %1 was refused: the answer is larger than %2 MiB")
                           .arg(where, MiB(limits.maxBody)));
+    case Refusal::Aborted:
+        throw EAbort();
     case Refusal::None:
         break;
     }

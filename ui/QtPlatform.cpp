@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 
 QString QtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -98,7 +99,22 @@ ClipboardValue QtPlatform::ReadClipboard() {
 
 void QtPlatform::WriteClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-QByteArray QtPlatform::HttpGet(const QUrl& url) { return ::HttpGet(url); }
+QByteArray QtPlatform::HttpGet(const QUrl& url) {
+    // While the request runs, this dialog is the one thing that reacts: its Cancel (or Esc, or
+    // closing it) ends the download, and the command with it, without a message.
+    QProgressDialog progress(DownloadProgressText, QStringLiteral("Cancel"), 0, 0, window_);
+    progress.setWindowTitle(QStringLiteral("Download"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    HttpAbort abort;
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&abort] { abort.Abort(); });
+    progress.show();
+    HttpLimits limits;
+    limits.abort = &abort;
+    return ::HttpGet(url, limits);
+}
 
 QString QtPlatform::Today() { return TodayText(); }
 

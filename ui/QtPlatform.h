@@ -27,5 +27,8 @@ private:
     QPointer<QWidget> window_;
 };
 
+// The text of the dialog shown while a download runs.
+inline const QString DownloadProgressText = QStringLiteral("Downloading the structure ...");
+
 // The Qt filter text of a "description|patterns|description|patterns" filter.
 QString QtFilter(const QString& filter);

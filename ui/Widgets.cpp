@@ -5,6 +5,7 @@
 #include "editor/ControlsSimple.h"
 #include "editor/ControlsText.h"
 #include "ui/ChartView.h"
+#include "ui/HeaderText.h"
 #include "ui/Painted.h"
 #include "ui/WMain.h"
 
@@ -28,6 +29,7 @@ QWidget* CreateControlWidget(TControl& model, QWidget* parent) {
     if (dynamic_cast<TSpeedButton*>(&model)) return new QToolButton(parent);
     if (dynamic_cast<TButton*>(&model)) return new QPushButton(parent);
     if (auto* text = dynamic_cast<TText*>(&model)) {
+        if (text->Centred && !text->WordWrap) return new HeaderText(parent);
         auto* label = new QLabel(parent);
         label->setAlignment(text->Centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(text->WordWrap);

@@ -2,14 +2,23 @@
 #include "cli/Specdb.h"
 #include "documents/Documents.h"
 #include "records/Markup.h"
+#include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -259,6 +268,159 @@ TEST_F(SpecdbFiles, SplitAndBuildGiveTheDatabaseBack) {
     EXPECT_EQ(Bytes(files[2]), "mine");
     EXPECT_EQ(Specdb({QStringLiteral("split"), QStringLiteral("--force"), database, dir}).status, 0);
     EXPECT_EQ(ReadSpeciesFile(files[2]), entries[2]);
+}
+
+// Writes that the file system refuses: nothing a command meant to replace changes, nothing new
+// stays behind, the error names the file and gives the system's reason, and the exit status is 2.
+class SpecdbRefusedWrites : public SpecdbFiles {
+protected:
+    // Every file under `folder` with its bytes, without the filler of a full disk.
+    static std::map<QString, QByteArray> Snapshot(const QString& folder) {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName() != QLatin1String(SmallDisk::kFiller)) files[path] = Bytes(path);
+        }
+        return files;
+    }
+
+    static QString CreateFailure(const QString& file, const QString& reason) {
+        return file + QStringLiteral(": Cannot create file \"%1\". %2\n")
+                          .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), reason);
+    }
+
+    // Small files (over 4 KiB, under the 16 KiB that a buffered writer keeps back until it closes
+    // the file) and large ones, in `folder`.
+    void MakeFiles(const QString& folder) {
+        const QDir d(folder);
+        TSpeciesEntry small = Entry(QStringLiteral("small"), QStringLiteral("H<sub>2</sub>O"), 0);
+        small.Spectra.push_back(Spectrum(QStringLiteral("s"), 80));
+        TSpeciesEntry big = Entry(QStringLiteral("big"), QStringLiteral("C<sub>6</sub>H<sub>6</sub>"), 0);
+        big.Spectra.push_back(Spectrum(QStringLiteral("b"), 2500));
+        WriteSpeciesFile(d.filePath(QStringLiteral("small.json")), small);
+        WriteSpeciesFile(d.filePath(QStringLiteral("big.json")), big);
+        WriteDatabaseFile(d.filePath(QStringLiteral("db.json")), {big, small}, QStringLiteral("T"), QStringLiteral("V"),
+                          QStringLiteral("2025-05-05"));
+        QFile built(d.filePath(QStringLiteral("built.json")));
+        ASSERT_TRUE(built.open(QIODevice::WriteOnly));
+        built.write("old");
+        ASSERT_GT(QFileInfo(d.filePath(QStringLiteral("small.json"))).size(), 4 * 1024);
+        ASSERT_LT(QFileInfo(d.filePath(QStringLiteral("small.json"))).size(), 16 * 1024);
+        ASSERT_GT(QFileInfo(d.filePath(QStringLiteral("big.json"))).size(), 128 * 1024);
+    }
+
+    // Each writing command with the files MakeFiles made, and the file it fails to write.
+    static std::vector<std::pair<QStringList, QString>> Commands(const QString& folder) {
+        const QDir d(folder);
+        const QString small = d.filePath(QStringLiteral("small.json")), big = d.filePath(QStringLiteral("big.json")),
+                      db = d.filePath(QStringLiteral("db.json")), built = d.filePath(QStringLiteral("built.json"));
+        const QStringList buildDb = {QStringLiteral("build-db"), QStringLiteral("--title"), QStringLiteral("T"),
+                                     QStringLiteral("--version"), QStringLiteral("V"), QStringLiteral("-o"), built};
+        return {
+            {{QStringLiteral("format"), small}, small},
+            {{QStringLiteral("format"), big}, big},
+            {{QStringLiteral("format"), small, d.filePath(QStringLiteral("fresh.json"))}, d.filePath(QStringLiteral("fresh.json"))},
+            {{QStringLiteral("format"), db}, db},
+            {buildDb + QStringList{small}, built},
+            {buildDb + QStringList{big, small}, built},
+            {{QStringLiteral("split"), db, d.filePath(QStringLiteral("split"))}, d.filePath(QStringLiteral("split/big.json"))},
+        };
+    }
+
+    void ExpectCommandsRefused(const QString& folder, const QString& reason) {
+        for (const auto& [arguments, written] : Commands(folder)) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const auto before = Snapshot(folder);
+            const Result result = Specdb(arguments);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.out, QString());
+            EXPECT_EQ(result.err, CreateFailure(written, reason));
+            EXPECT_TRUE(Snapshot(folder) == before) << "a file was changed or left behind";
+        }
+    }
+};
+
+TEST_F(SpecdbRefusedWrites, BeyondAFileSizeLimit) {
+    MakeFiles(dir_.path());
+    // The limit would stop the test process's own files too.
+    RUN_IN_CHILD([&] {
+        for (const rlim_t bytes : {rlim_t(0), rlim_t(4096)}) {
+            SCOPED_TRACE("limit " + std::to_string(bytes));
+            FileSizeLimit limit(bytes);
+            ExpectCommandsRefused(dir_.path(), QStringLiteral("File too large"));
+        }
+    });
+}
+
+TEST_F(SpecdbRefusedWrites, OntoAFullDisk) {
+    const QString folder = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    RUN_IN_CHILD([&] {
+        SmallDisk disk(folder.toStdString(), 768 * 1024);
+        MakeFiles(folder);
+        for (const long free : {0L, 4096L}) {
+            SCOPED_TRACE(std::to_string(free) + " bytes free");
+            disk.LeaveFree(free);
+            ExpectCommandsRefused(folder, QStringLiteral("No space left on device"));
+        }
+    });
+}
+
+// split onto a disk with room for some of the files: it lists exactly the files it wrote, each
+// complete, reports the first one it could not write and stops with status 2.
+TEST_F(SpecdbRefusedWrites, SplitOntoANearlyFullDisk) {
+    std::vector<TSpeciesEntry> entries;
+    for (int i = 1; i <= 34; ++i) entries.push_back(Entry(QStringLiteral("species %1").arg(i), QString(), 1));
+    const QString database = Path(QStringLiteral("db.json"));
+    WriteDatabaseFile(database, entries, QStringLiteral("T"), QStringLiteral("V"), QStringLiteral("2025-05-05"));
+    const QString folder = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    RUN_IN_CHILD([&] {
+        SmallDisk disk(folder.toStdString(), 256 * 1024);
+        disk.LeaveFree(80 * 1024);  // room for about 20 of the 34 files
+        const QString out = QDir(folder).filePath(QStringLiteral("species"));
+        const Result result = Specdb({QStringLiteral("split"), database, out});
+        EXPECT_EQ(result.status, 2);
+        const QStringList listed = result.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GT(listed.size(), 0);
+        ASSERT_LT(listed.size(), 34);
+        for (int i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i], QDir(out).filePath(QStringLiteral("species %1.json").arg(i + 1)));
+            EXPECT_EQ(ReadSpeciesFile(listed[i]), entries[std::size_t(i)]);
+        }
+        EXPECT_EQ(result.err, CreateFailure(QDir(out).filePath(QStringLiteral("species %1.json").arg(listed.size() + 1)),
+                                            QStringLiteral("No space left on device")));
+        // Nothing but the files listed: no empty or cut-short file, no temporary one.
+        QStringList written, present = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& file : listed) written << QFileInfo(file).fileName();
+        written.sort();
+        present.sort();
+        EXPECT_EQ(present, written);
+    });
+}
+
+// The program itself, as a shell runs it with `ulimit -f 0` and SIGXFSZ ignored: it says why,
+// exits with 2 and leaves the file as it was.
+TEST_F(SpecdbFiles, TheProgramReportsAFileSizeLimit) {
+    const QString species = Species(QStringLiteral("small.json"), Entry(QStringLiteral("water"), QString(), 1));
+    const QByteArray before = Bytes(species);
+    QProcess specdb;
+    specdb.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    specdb.start(QStringLiteral(SPECDB_PROGRAM), {QStringLiteral("format"), species});
+    ASSERT_TRUE(specdb.waitForFinished(30000));
+    EXPECT_EQ(specdb.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(specdb.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(specdb.readAllStandardError()),
+              species + QStringLiteral(": Cannot create file \"%1\". File too large\n").arg(QDir::toNativeSeparators(species)));
+    EXPECT_TRUE(Bytes(species) == before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("small.json")});
 }
 
 TEST_F(SpecdbFiles, ListShowsLabelsAndSpectra) {

@@ -5,13 +5,12 @@
 #include "documents/FileKind.h"
 #include "support/TempFiles.h"
 #include "support/TestSupport.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -173,39 +172,18 @@ TEST_F(FileKindOfFiles, LargeFilesAndFilesThatCannotBeRead) {
 // CI runs as root, who reads every file; a child process gives up root to meet the refusal.
 TEST_F(FileKindOfFiles, AFileTheUserMayNotReadIsReportedWithTheSystemsReason) {
     const QString secret = Write("secret.json", "{\"Type\": \"Species v1\"}");
-    ASSERT_TRUE(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(secret, QFileDevice::WriteOwner));
     // The folder is open to everyone, so that it is the file that is refused.
     ASSERT_TRUE(QFile::setPermissions(Path(QString()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                            QFileDevice::ExeOther));
-    if (geteuid() != 0 && QFile(secret).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "this user can read a file without read permission";
-
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe[0]);
-        if (geteuid() == 0 && setresgid(65534, 65534, 65534) != 0) _exit(3);
-        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(3);
-        QByteArray message = "(no failure)";
+    RUN_IN_CHILD([&] {
+        BecomeUnprivilegedUser();
         try {
             KindOfFile(secret);
-        } catch (const Failure& f) {
-            message = f.Message().toUtf8();
+            ADD_FAILURE() << "the file was read";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.Message(), QStringLiteral("Cannot open file \"%1\". Permission denied").arg(secret));
         }
-        const bool written = ::write(pipe[1], message.constData(), size_t(message.size())) == message.size();
-        _exit(written ? 0 : 4);
-    }
-    ::close(pipe[1]);
-    QByteArray message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
-    ::close(pipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    EXPECT_EQ(QString::fromUtf8(message),
-              QStringLiteral("Cannot open file \"%1\". Permission denied").arg(secret));
+    });
 }

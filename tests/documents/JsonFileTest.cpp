@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/Json.h"
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallDisk.h"
 #include "support/TempFiles.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,6 +135,31 @@ TEST_F(JsonFiles, WrittenDocumentIsItsTextWhateverItsSize) {
     EXPECT_TRUE(FormatJSONUtf8(document.Root()) == expected.sliced(3, expected.size() - 5));
 }
 
+// A UTF-16 file may hold half a surrogate pair, which UTF-8 cannot; saving such a file again
+// must keep it, so the saved file reads back as the same text.
+TEST_F(JsonFiles, LoneSurrogateOfAUtf16FileSurvivesASave) {
+    const QString name = QStringLiteral("Wat") + QChar(0xD800) + QStringLiteral("er");
+    const QString reversed = QString(QChar(0xDE00)) + QChar(0xD83D);
+    const QString text = QStringLiteral("{\"Name\": \"") + name + QStringLiteral("\", \"") + reversed + QStringLiteral("\": 1}");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QString source = Write(QStringLiteral("utf16.json"), (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16(text, bigEndian));
+        const JsonDocument read = ReadJSONDocument(source, JsonEncodingRule::SpeciesFile);
+        ASSERT_EQ(read.Root().Members()[0].Value().Text(), name);
+
+        const QString saved = Path(QStringLiteral("saved.json"));
+        WriteJSONDocument(saved, read.Root());
+        EXPECT_EQ(Read(saved), QByteArray("\xEF\xBB\xBF{\r\n    \"Name\": \"Wat\\ud800er\",\r\n    \"\\ude00\\ud83d\": 1\r\n}\r\n"));
+        // The text form, written by the other writer, gives the same bytes.
+        WriteJSONFile(Path(QStringLiteral("text.json")), FormatJSON(read.Root()));
+        EXPECT_EQ(Read(Path(QStringLiteral("text.json"))), Read(saved));
+
+        const JsonDocument again = ReadJSONDocument(saved, JsonEncodingRule::DatabaseFile);
+        EXPECT_EQ(again.Root().Members()[0].Value().Text(), name);
+        EXPECT_EQ(again.Root().Members()[1].Name(), reversed);
+    }
+}
+
 TEST_F(JsonFiles, ReportsFilesThatCannotBeCreated) {
     for (const QString& path : {Path(QStringLiteral("no/such/folder.json")), dir_.path()}) {
         EXPECT_TRUE(FailureOf([&] { WriteJSONFile(path, QStringLiteral("{\r\n}")); })
@@ -139,25 +168,107 @@ TEST_F(JsonFiles, ReportsFilesThatCannotBeCreated) {
     }
 }
 
-TEST_F(JsonFiles, FailedWriteLeavesTheOldFileAsItWas) {
-    const QString path = Path(QStringLiteral("keep.json"));
-    WriteJSONFile(path, QStringLiteral("{\r\n}"));
-    const QByteArray old = Read(path);
-    const QString fresh = Path(QStringLiteral("fresh.json"));
-
-    JsonBuilder b;
-    b.BeginObject().Name(u"long").String(QString(100000, QLatin1Char('x'))).EndObject();
-    const JsonDocument big = b.Finish();
-    {
-        FileSizeLimit limit(4096);
-        EXPECT_TRUE(FailureOf([&] { WriteJSONDocument(path, big.Root()); }).startsWith(QStringLiteral("Cannot create file")));
-        EXPECT_TRUE(FailureOf([&] { WriteJSONFile(path, FormatJSON(big.Root())); }).startsWith(QStringLiteral("Cannot create file")));
-        EXPECT_TRUE(FailureOf([&] { WriteJSONDocument(fresh, big.Root()); }).startsWith(QStringLiteral("Cannot create file")));
+// Writes that the file system refuses, part way or from the first byte. Small documents matter as
+// much as large ones: a buffered writer holds all of a small file until it closes it, and a
+// refusal then is easily lost.
+class RefusedWrites : public JsonFiles {
+protected:
+    static JsonDocument Document(int characters) {
+        JsonBuilder b;
+        b.BeginObject().Name(u"long").String(QString(characters, QLatin1Char('x'))).EndObject();
+        return b.Finish();
     }
-    EXPECT_EQ(Read(path), old);
-    EXPECT_FALSE(QFile::exists(fresh));
-    // No temporary file is left behind either.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.json")});
+    const JsonDocument small = Document(10000);    // under the 16 KiB of QFileDevice's buffer
+    const JsonDocument large = Document(200000);
+
+    static const QByteArray& OldBytes() {
+        static const QByteArray old("\xEF\xBB\xBF{\r\n    \"old\": true\r\n}\r\n");
+        return old;
+    }
+
+    // The files a test can see in `folder`, hidden ones included, without the disk's filler.
+    static QStringList FilesIn(const QString& folder) {
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeAll(QLatin1String(SmallDisk::kFiller));
+        return files;
+    }
+
+    // Both writers, over the old file keep.json in `folder` and to a new file: each fails with the
+    // file's full name and the system's `reason`, keep.json keeps its bytes, the new file does
+    // not appear, and no temporary file stays behind.
+    void ExpectWritesRefused(const QString& folder, const JsonDocument& document, const QString& reason) {
+        const QString keep = QDir(folder).filePath(QStringLiteral("keep.json"));
+        const QString fresh = QDir(folder).filePath(QStringLiteral("fresh.json"));
+        const std::pair<const char*, std::function<void(const QString&)>> writers[] = {
+            {"WriteJSONDocument", [&](const QString& path) { WriteJSONDocument(path, document.Root()); }},
+            {"WriteJSONFile", [&](const QString& path) { WriteJSONFile(path, FormatJSON(document.Root())); }},
+        };
+        for (const auto& [writer, write] : writers) {
+            for (const QString& path : {keep, fresh}) {
+                SCOPED_TRACE(std::string(writer) + " to " + path.toStdString());
+                EXPECT_EQ(FailureOf([&] { write(path); }),
+                          QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+                EXPECT_TRUE(Read(keep) == OldBytes()) << "keep.json was changed";
+                EXPECT_EQ(FilesIn(folder), QStringList{QStringLiteral("keep.json")});
+            }
+        }
+    }
+};
+
+TEST_F(RefusedWrites, BeyondAFileSizeLimit) {
+    Write(QStringLiteral("keep.json"), OldBytes());
+    struct Case {
+        const char* what;
+        const JsonDocument& document;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"small, no byte fits", small, 0},
+        {"small, the first 4 KiB fit", small, 4096},
+        {"large, no byte fits", large, 0},
+        {"large, the first 64 KiB fit", large, 64 * 1024},
+    };
+    // The limit would stop the test process's own files too.
+    RUN_IN_CHILD([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            FileSizeLimit limit(c.limit);
+            ExpectWritesRefused(dir_.path(), c.document, QStringLiteral("File too large"));
+        }
+    });
+    // The same writes succeed without the limit.
+    WriteJSONDocument(Path(QStringLiteral("keep.json")), large.Root());
+    EXPECT_TRUE(Read(Path(QStringLiteral("keep.json"))) == "\xEF\xBB\xBF" + FormatJSONUtf8(large.Root()) + "\r\n");
+}
+
+TEST_F(RefusedWrites, OntoAFullDisk) {
+    const QString folder = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Case {
+        const char* what;
+        const JsonDocument& document;
+        long free;
+    };
+    const Case cases[] = {
+        {"small, disk full", small, 0},
+        {"small, 4 KiB free", small, 4096},
+        {"large, disk full", large, 0},
+        {"large, 64 KiB free", large, 64 * 1024},
+    };
+    RUN_IN_CHILD([&] {
+        SmallDisk disk(folder.toStdString(), 512 * 1024);
+        Write(QStringLiteral("disk/keep.json"), OldBytes());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            disk.LeaveFree(c.free);
+            ExpectWritesRefused(folder, c.document, QStringLiteral("No space left on device"));
+        }
+        // With room again, the same write goes through.
+        disk.LeaveFree(400 * 1024);
+        WriteJSONDocument(QDir(folder).filePath(QStringLiteral("keep.json")), large.Root());
+        EXPECT_TRUE(Read(QDir(folder).filePath(QStringLiteral("keep.json"))) ==
+                    "\xEF\xBB\xBF" + FormatJSONUtf8(large.Root()) + "\r\n");
+    });
 }
 
 }  // namespace

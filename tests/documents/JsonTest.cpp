@@ -92,6 +92,55 @@ TEST(JsonFormat, Utf8FormIsTheUtf8OfTheText) {
     }
 }
 
+// Half a surrogate pair has no UTF-8 form; it is written as an escape so the text reads back.
+// Everything else, pairs included, keeps its raw form.
+TEST(JsonFormat, EscapesOnlyLoneSurrogates) {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* what;
+        QString text;
+        const char* written;  // between the quotation marks, as UTF-8
+    };
+    const Case cases[] = {
+        {"lone high", QStringLiteral("Wat") + QChar(0xD800) + QStringLiteral("er"), "Wat\\ud800er"},
+        {"lone low", QChar(0xDFFF) + QStringLiteral("x"), "\\udfffx"},
+        {"reversed pair", QString(QChar(0xDC00)) + QChar(0xD83D), "\\udc00\\ud83d"},
+        {"high at the end", QStringLiteral("a") + QChar(0xDBFF), "a\\udbff"},
+        {"high before a pair", QChar(0xD800) + smile, "\\ud800\xF0\x9F\x98\x80"},
+        {"pair before a low", smile + QChar(0xDE00), "\xF0\x9F\x98\x80\\ude00"},
+        {"pair", smile, "\xF0\x9F\x98\x80"},
+        {"a written escape stays text", QStringLiteral("\\ud800"), "\\\\ud800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JsonBuilder b;
+        b.BeginObject().Name(c.text).String(c.text).EndObject();
+        const JsonDocument document = b.Finish();
+        const QByteArray quoted = '"' + QByteArray(c.written) + '"';
+        const QByteArray expected = "{\r\n    " + quoted + ": " + quoted + "\r\n}";
+        EXPECT_EQ(FormatJSONUtf8(document.Root()), expected);
+        EXPECT_EQ(FormatJSON(document.Root()), QString::fromUtf8(expected));
+        for (const auto& back : {ParseJSON(FormatJSON(document.Root())), ParseJSONUtf8(expected)}) {
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(back->Root().Members()[0].Name(), c.text);
+            EXPECT_EQ(back->Root().Members()[0].Value().Text(), c.text);
+        }
+    }
+    // Long texts are written a piece at a time; an escape or a pair at every offset of a piece
+    // boundary must come out whole.
+    for (int offset = 0; offset < 8; ++offset) {
+        QString text(offset, QLatin1Char('a'));
+        for (int i = 0; i < 3000; ++i) text += i % 3 ? QString(QChar(0xD800)) : smile;
+        JsonBuilder b;
+        b.BeginArray().String(text).EndArray();
+        const JsonDocument document = b.Finish();
+        const auto back = ParseJSONUtf8(FormatJSONUtf8(document.Root()));
+        ASSERT_TRUE(back.has_value()) << offset;
+        EXPECT_EQ(back->Root().Elements()[0].Text(), text) << offset;
+        EXPECT_EQ(FormatJSON(document.Root()).toUtf8(), FormatJSONUtf8(document.Root())) << offset;
+    }
+}
+
 TEST(JsonFormat, WritesNumberTextsWithFullStop) {
     SeparatorGuard comma(QLatin1Char(','));
     const std::pair<double, const char*> cases[] = {

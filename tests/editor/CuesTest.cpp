@@ -36,3 +36,23 @@ TEST_F(Cues, HeadersFollowNameAndTitle) {
     User([&] { form.Edit3.UserType(QStringLiteral("C<sub>6</sub>")); });
     EXPECT_EQ(form.Text3.Text(), "Benzene");
 }
+
+// The headers keep the whole text; the counter after the title is marked as the part the window
+// never shortens, however long the title or the counter.
+TEST_F(Cues, HeadersKeepTheWholeTextAndMarkTheCounter) {
+    const QString title = QStringLiteral("Threshold photoelectron spectrum of the X<sup>+</sup> state ").repeated(8);
+    const QString shownTitle = QStringLiteral("Threshold photoelectron spectrum of the X+ state ").repeated(8);
+    User([&] { form.Edit17.UserType(title); });
+    EXPECT_EQ(form.Text2.Text(), shownTitle + QStringLiteral(" (1/1)"));
+    EXPECT_EQ(form.Text2.Text().right(form.Text2.KeptEnd()), " (1/1)");
+    for (int i = 0; i < 11; ++i) Click(form.Button1);
+    EXPECT_EQ(form.Text2.Text().right(form.Text2.KeptEnd()), " (12/12)");
+    User([&] { form.Edit17.UserType(QString()); });
+    EXPECT_EQ(form.Text2.Text(), " (12/12)");
+    EXPECT_EQ(form.Text2.KeptEnd(), 8);
+
+    const QString name = QStringLiteral("1,2,3,4,5,6-Hexachlorocyclohexane, all isomers mixed");
+    User([&] { form.Edit1.UserType(name); });
+    EXPECT_EQ(form.Text3.Text(), name);
+    EXPECT_EQ(form.Text3.KeptEnd(), 0);
+}

@@ -48,6 +48,7 @@ TEST_F(DatabaseCommands, SaveAllAndOpenAgainGivesTheSameSpeciesWithLabels) {
     form.SetISpecies(0);
     form.BaseTitle = QStringLiteral("kept title");
     form.FSpeciesChanged = true;
+    platform.answers = {true};  // discard the unsaved work
     platform.Choose(Path("db.json"));
     User([&] { form.Button11Click(&form.Button11); });
     EXPECT_EQ(form.Data, saved);
@@ -67,6 +68,7 @@ TEST_F(DatabaseCommands, FailedOpenChangesNothing) {
     const auto data = form.Data;
     for (const char* file : {"species.json", "empty.json", "missing.json"}) {
         platform.errors.clear();
+        platform.answers = {true};  // discard the unsaved work
         platform.Choose(Path(QString::fromLatin1(file)));
         User([&] { form.Button11Click(&form.Button11); });
         EXPECT_EQ(platform.errors.size(), 1) << file;
@@ -127,6 +129,7 @@ TEST_F(DatabaseCommands, BuildStopsBeforeChangingAnythingWhenAFileCannotBeRead) 
     const auto data = form.Data;
     platform.fileChoices.emplace_back(QStringList{Path("a.json"), Path("gone.json")});
     platform.modalScript = [](TFCreate& dialog) { dialog.Button1.UserClick(); };
+    platform.answers = {true};  // discard the unsaved work
     User([&] { form.Button20Click(&form.Button20); });
     EXPECT_EQ(form.Data, data);
     EXPECT_EQ(platform.errors.size(), 1);

@@ -91,6 +91,7 @@ TEST_F(DocumentCommands, FailedLoadsChangeNothing) {
     };
     for (const Case& c : cases) {
         platform.errors.clear();
+        if (c.button == &form.Button6) platform.answers = {true};  // discard the unsaved work
         platform.Choose(c.file);
         Click(*c.button);
         ASSERT_EQ(platform.errors.size(), 1) << c.file.toStdString();
@@ -124,6 +125,7 @@ TEST_F(DocumentCommands, SpectrumFileAndClipboardRoundTrips) {
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->endsWith(QStringLiteral("}\r\n")));
 
+    platform.answers = {true};  // discard the unsaved work
     Click(form.Button19);
     Click(form.Button15);
     EXPECT_EQ(form.Edit17.Text(), "Copied");
@@ -133,6 +135,36 @@ TEST_F(DocumentCommands, SpectrumFileAndClipboardRoundTrips) {
     platform.Choose(Path("copy.json"));
     Click(form.Button5);
     EXPECT_EQ(ReadSpectrumFile(Path("copy.json")).Title, "Copied");
+}
+
+// Half a surrogate pair typed or pasted into a field is kept through a species file and through
+// the clipboard text of a spectrum, instead of coming back as "?".
+TEST_F(DocumentCommands, LoneSurrogatesSurviveFileAndClipboard) {
+    const QString name = QStringLiteral("Wat") + QChar(0xD800) + QStringLiteral("er");
+    const QString title = QString(QChar(0xDC00)) + QChar(0xD800) + QStringLiteral(" band");
+    Type(form.Edit1, name);
+    Type(form.Edit17, title);
+    platform.Choose(Path("water.json"));
+    Click(form.Button7);
+    EXPECT_TRUE(FileBytes("water.json").contains("\"Wat\\ud800er\""));
+
+    Click(form.Button16);
+    const QString* copied = std::get_if<QString>(&platform.clipboard);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->contains(QStringLiteral("\"\\udc00\\ud800 band\"")));
+    // A clipboard carries text as UTF-8 between programs: nothing may be lost on the way.
+    EXPECT_EQ(QString::fromUtf8(copied->toUtf8()), *copied);
+
+    Click(form.Button19);
+    platform.Choose(Path("water.json"));
+    Click(form.Button6);
+    EXPECT_EQ(form.Edit1.Text(), name);
+    EXPECT_EQ(form.Edit17.Text(), title);
+
+    Type(form.Edit17, QStringLiteral("other"));
+    Click(form.Button15);
+    EXPECT_EQ(form.Edit17.Text(), title);
+    EXPECT_TRUE(platform.errors.isEmpty());
 }
 
 TEST_F(DocumentCommands, PasteIgnoresWhatIsNoSpectrum) {
@@ -190,6 +222,7 @@ TEST_F(DocumentCommands, SpeciesFileWithoutSpectraKeepsTheCurrentOnes) {
     TSpeciesEntry entry = Water();
     entry.Spectra.clear();
     WriteSpeciesFile(Path("bare.json"), entry);
+    platform.answers = {true};  // discard the unsaved work
     platform.Choose(Path("bare.json"));
     Click(form.Button6);
     EXPECT_EQ(form.Edit1.Text(), "Water");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedPlatform.h"
+#include "documents/Documents.h"
 #include "records/NumberText.h"
 #include "support/TestSupport.h"
 
@@ -34,9 +35,38 @@ TEST_F(EditingState, EditsRightAfterStartUpCountAsUnsavedChanges) {
     EXPECT_EQ(platform.questions, QStringList{"Do you want to save the species first?"});
 }
 
-TEST_F(EditingState, ChangingOnlyTheSpectrumKindIsNoUnsavedChange) {
-    User([&] { form.ComboBox1.UserChoose(3); });
+// The kind is part of the spectrum: choosing only another kind and closing must not lose it.
+TEST_F(EditingState, ChangingOnlyTheSpectrumKindIsAnUnsavedChange) {
+    User([&] { form.ComboBox1.UserChoose(0); });  // the kind it has already: no change
     EXPECT_FALSE(form.FSpeciesChanged);
+    User([&] { form.ComboBox1.UserChoose(3); });
+    EXPECT_TRUE(form.FSpeciesChanged);
+    platform.answers = {true, false};
+    EXPECT_FALSE(form.UserCloseQuery());  // Yes: stay and save
+    EXPECT_TRUE(form.UserCloseQuery());   // No: close
+    EXPECT_EQ(platform.questions.size(), 2);
+}
+
+// Showing a spectrum of another kind is no edit of the user's: stepping between spectra and
+// loading a species leave the flag as it was.
+TEST_F(EditingState, TheKindTheProgramShowsIsNoUnsavedChange) {
+    TSpeciesEntry entry;
+    entry.Species.Name = QStringLiteral("Mixed");
+    entry.Spectra.resize(3);
+    entry.Spectra[0].SpectType = SIMULATION_KIND;
+    entry.Spectra[1].SpectType = 2;
+    entry.Spectra[2].SpectType = 0;
+    const QString file = dir.filePath(QStringLiteral("mixed.json"));
+    WriteSpeciesFile(file, entry);
+    platform.Choose(file);
+    Click(form.Button6);
+    EXPECT_EQ(form.ComboBox1.ItemIndex(), SIMULATION_KIND);
+    EXPECT_FALSE(form.FSpeciesChanged);
+    for (TButton* step : {&form.Button3, &form.Button3, &form.Button4, &form.Button4}) {
+        Click(*step);
+        EXPECT_EQ(form.ComboBox1.ItemIndex(), entry.Spectra[form.ISpectrum()].SpectType);
+        EXPECT_FALSE(form.FSpeciesChanged) << "at spectrum " << form.ISpectrum();
+    }
     EXPECT_TRUE(form.UserCloseQuery());
     EXPECT_TRUE(platform.questions.isEmpty());
 }

@@ -60,7 +60,7 @@ TEST(FMain, TabOrderRunsThroughThePanelsAsDesigned) {
     for (const TControl* control : TabChain(form)) names << control->Name();
     const QStringList species = {"Button9", "Button13", "Button19", "Button14", "Button12", "Edit1",
                                  "Memo1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit8", "Edit6", "Edit9",
-                                 "Edit7", "Edit10", "Button18", "Button17", "Button6", "Button7"};
+                                 "Edit7", "Edit10", "Button18", "Image1", "Button17", "Button6", "Button7"};
     const QStringList spectrum = {"Button4", "Button1", "Button2", "Button3", "Edit17", "Edit11", "Edit12",
                                   "ComboBox1", "Memo2", "Edit14", "Edit13", "Edit15", "Edit18", "Memo3",
                                   "Edit16", "CheckBox1", "Memo4", "Button8", "Button15", "Button16", "Button5"};

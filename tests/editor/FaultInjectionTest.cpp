@@ -2,10 +2,13 @@
 // Saves that the file system refuses and loads of files that are damaged or hostile: the old file
 // stays as it was, the error box says what failed and where, and the window keeps what it had.
 
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPlatform.h"
 #include "documents/Documents.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,11 +23,25 @@ namespace {
 class FaultInjection : public EditorTest {
 protected:
     FaultInjection() {
-        // Enough points that every document passes the 4 KB of FileSizeLimit below.
-        QStringList lines;
-        for (int i = 0; i < 400; ++i) lines << QStringLiteral("%1 %2").arg(10 + i * 0.01).arg(i);
         Type(form.Edit1, QStringLiteral("Water"));
+        UsePoints(400);
+    }
+
+    // A spectrum of `count` points: what decides how large every saved document is.
+    void UsePoints(int count) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i) lines << QStringLiteral("%1 %2").arg(10 + i * 0.01).arg(i);
         Type(form.Memo4, lines.join(QStringLiteral("\r\n")));
+    }
+    // The sizes of the spectrum file and of the species file the window would save now; a
+    // database of one species is a little larger than the species file.
+    std::pair<qsizetype, qsizetype> FileSizes() {
+        form.CommitSpecies();
+        form.CommitSpectrum();
+        const TSpeciesEntry& entry = form.Data.at(std::size_t(form.FISpecies));
+        // The byte-order mark and the final line break come on top of the layout.
+        return {FormatJSONUtf8(SpectrumDocument(entry.Spectra.at(std::size_t(form.FISpectrum))).Root()).size() + 5,
+                FormatJSONUtf8(SpeciesDocument(entry).Root()).size() + 5};
     }
 
     void WriteBytes(const QString& name, const QByteArray& bytes) {
@@ -33,12 +50,30 @@ protected:
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
-    // The message of the failed save of `path`, with the system's reason at its end.
-    static void ExpectCreateFailure(const QString& message, const QString& path) {
+    static QByteArray BytesOrNothing(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+
+    // The files in `folder`, hidden ones included, without the filler of a full disk.
+    static QStringList FilesIn(const QString& folder) {
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeAll(QLatin1String(SmallDisk::kFiller));
+        return files;
+    }
+
+    // The message of the failed save of `path`: the full name and the system's reason, which is
+    // `reason` when one is given.
+    static void ExpectCreateFailure(const QString& message, const QString& path, const QString& reason = {}) {
         const QString prefix = QStringLiteral("Cannot create file \"%1\". ")
                                    .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(message, prefix + reason + QLatin1Char('.'));
+            return;
+        }
         EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
         EXPECT_GT(message.size(), prefix.size() + 1) << "no reason given: " << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
         EXPECT_TRUE(message.endsWith(QLatin1Char('.')));
     }
 
@@ -52,77 +87,133 @@ protected:
         {"spectrum", [](TFMain& f) { f.Button5Click(&f.Button5); }},
         {"database", [](TFMain& f) { f.Button10Click(&f.Button10); }},
     };
+
+    // Each of the three saves to `file`, refused: one error box that names the file and gives
+    // the system's reason, the file as it was (or still absent), nothing new in its folder, and
+    // the unsaved-changes mark kept, so that closing the window still asks.
+    void ExpectSavesRefused(const QString& file, const QString& reason = {}) {
+        const QString folder = QFileInfo(file).absolutePath();
+        for (const Save& save : saves) {
+            SCOPED_TRACE(std::string(save.what) + " save to " + file.toStdString());
+            const QByteArray before = BytesOrNothing(file);
+            const QStringList filesBefore = FilesIn(folder);
+            ASSERT_TRUE(form.FSpeciesChanged);
+            platform.errors.clear();
+            platform.Choose(file);
+            User([&] { save.run(form); });
+            ASSERT_EQ(platform.errors.size(), 1);
+            ExpectCreateFailure(platform.errors[0], file, reason);
+            EXPECT_TRUE(form.FSpeciesChanged);
+            EXPECT_TRUE(BytesOrNothing(file) == before) << "the file was changed";
+            EXPECT_EQ(FilesIn(folder), filesBefore);
+        }
+        platform.questions.clear();
+        platform.answers.push_back(false);
+        EXPECT_TRUE(form.FormCloseQuery(nullptr));
+        EXPECT_EQ(platform.questions, QStringList{QStringLiteral("Do you want to save the species first?")});
+    }
+
+    // How many points make small files (under the 16 KiB that a buffered writer keeps back until
+    // it closes the file, over the 4 KiB left on a nearly full disk) and large ones.
+    struct DocumentSize {
+        const char* what;
+        int points;
+    };
+    static constexpr DocumentSize kSmall{"small", 120};
+    static constexpr DocumentSize kLarge{"large", 3000};
+    void UseDocumentSize(const DocumentSize& size) {
+        UsePoints(size.points);
+        const auto [spectrum, species] = FileSizes();
+        if (size.points == kSmall.points) {
+            ASSERT_GT(spectrum, 6 * 1024);
+            ASSERT_LT(species, 14 * 1024);
+        } else {
+            ASSERT_GT(spectrum, 128 * 1024);
+            ASSERT_LT(species, 300 * 1024);
+        }
+    }
+
+    const QByteArray old = "\xEF\xBB\xBF{\r\n    \"old\": true\r\n}\r\n";
 };
 
 TEST_F(FaultInjection, RefusedSavesKeepTheOldFileAndTheUnsavedChangesFlag) {
     WriteBytes(QStringLiteral("notes.txt"), "not a folder");
-    const QByteArray old = "\xEF\xBB\xBF{\r\n    \"old\": true\r\n}\r\n";
+    ExpectSavesRefused(Path(QStringLiteral("notes.txt/water.json")));
+
+    // A full disk, through a file-size limit, which stops root too. The limit would stop the
+    // test process's own files as well, so the saves run in a child process.
+    WriteBytes(QStringLiteral("old.json"), old);
     struct Case {
-        const char* condition;
-        QString file;
-        bool existing;            // the file is there before the save
-        rlim_t fileSizeLimit;     // 0: none
+        DocumentSize size;
+        rlim_t limit;
     };
-    const Case cases[] = {
-        {"folder is a regular file", Path(QStringLiteral("notes.txt/water.json")), false, 0},
-        {"disk full, new file", Path(QStringLiteral("new.json")), false, 4096},
-        {"disk full, over an existing file", Path(QStringLiteral("old.json")), true, 4096},
-    };
-    for (const Save& save : saves) {
+    const Case cases[] = {{kSmall, 0}, {kSmall, 1024}, {kLarge, 0}, {kLarge, 64 * 1024}};
+    RUN_IN_CHILD([&] {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(save.what) + ", " + c.condition);
-            if (c.existing) WriteBytes(QStringLiteral("old.json"), old);
-            ASSERT_TRUE(form.FSpeciesChanged);
-            platform.errors.clear();
-            platform.Choose(c.file);
-            {
-                std::unique_ptr<FileSizeLimit> limit;
-                if (c.fileSizeLimit) limit = std::make_unique<FileSizeLimit>(c.fileSizeLimit);
-                User([&] { save.run(form); });
-            }
-            ASSERT_EQ(platform.errors.size(), 1);
-            ExpectCreateFailure(platform.errors[0], c.file);
-            EXPECT_TRUE(form.FSpeciesChanged);
-            if (c.existing) {
-                EXPECT_EQ(FileBytes(QStringLiteral("old.json")), old);
-            } else {
-                EXPECT_FALSE(QFileInfo::exists(c.file));
-            }
-            // No temporary file is left behind.
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-                      c.existing ? QStringList({"notes.txt", "old.json"}) : QStringList{"notes.txt"});
-            QFile::remove(Path(QStringLiteral("old.json")));
+            SCOPED_TRACE(std::string(c.size.what) + " file, limit " + std::to_string(c.limit));
+            UseDocumentSize(c.size);
+            FileSizeLimit limit(c.limit);
+            ExpectSavesRefused(Path(QStringLiteral("old.json")), QStringLiteral("File too large"));
+            ExpectSavesRefused(Path(QStringLiteral("new.json")), QStringLiteral("File too large"));
         }
-    }
+    });
+
     // The same saves succeed once the file system lets them.
-    platform.errors.clear();
-    platform.Choose(Path(QStringLiteral("new.json")));
-    User([&] { saves[0].run(form); });
-    EXPECT_TRUE(platform.errors.isEmpty());
-    EXPECT_FALSE(form.FSpeciesChanged);
-    EXPECT_EQ(ReadSpeciesFile(Path(QStringLiteral("new.json"))).Species.Name, "Water");
+    for (const DocumentSize& size : {kSmall, kLarge}) {
+        UseDocumentSize(size);
+        platform.errors.clear();
+        platform.Choose(Path(QStringLiteral("new.json")));
+        User([&] { saves[0].run(form); });
+        EXPECT_TRUE(platform.errors.isEmpty());
+        EXPECT_FALSE(form.FSpeciesChanged);
+        EXPECT_EQ(ReadSpeciesFile(Path(QStringLiteral("new.json"))), form.Data.at(std::size_t(form.FISpecies)));
+    }
 }
 
-TEST_F(FaultInjection, SaveIntoAFolderWithoutWritePermission) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes into folders without write permission anyway; "
-                        "the refused saves are covered by the file-size limit and the non-folder cases";
-    }
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
-    WriteBytes(QStringLiteral("locked/water.json"), "old");
-    const QString locked = Path(QStringLiteral("locked"));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    for (const Save& save : saves) {
-        SCOPED_TRACE(save.what);
+// A real full disk: a small tmpfs in a mount namespace of a child process.
+TEST_F(FaultInjection, SavesOntoAFullDisk) {
+    const QString folder = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Case {
+        DocumentSize size;
+        long free;
+    };
+    const Case cases[] = {{kSmall, 0}, {kSmall, 4096}, {kLarge, 0}, {kLarge, 64 * 1024}};
+    RUN_IN_CHILD([&] {
+        SmallDisk disk(folder.toStdString(), 512 * 1024);
+        WriteBytes(QStringLiteral("disk/old.json"), old);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.size.what) + " file, " + std::to_string(c.free) + " bytes free");
+            UseDocumentSize(c.size);
+            disk.LeaveFree(c.free);
+            ExpectSavesRefused(QDir(folder).filePath(QStringLiteral("old.json")), QStringLiteral("No space left on device"));
+            ExpectSavesRefused(QDir(folder).filePath(QStringLiteral("new.json")), QStringLiteral("No space left on device"));
+        }
+        // With room again the save goes through and clears the mark.
+        disk.LeaveFree(400 * 1024);
         platform.errors.clear();
-        platform.Choose(Path(QStringLiteral("locked/water.json")));
-        User([&] { save.run(form); });
-        ASSERT_EQ(platform.errors.size(), 1);
-        ExpectCreateFailure(platform.errors[0], Path(QStringLiteral("locked/water.json")));
-        EXPECT_TRUE(form.FSpeciesChanged);
-        EXPECT_EQ(FileBytes(QStringLiteral("locked/water.json")), "old");
-        EXPECT_EQ(QDir(locked).entryList(QDir::Files), QStringList{"water.json"});
-    }
+        platform.Choose(QDir(folder).filePath(QStringLiteral("old.json")));
+        User([&] { saves[2].run(form); });
+        EXPECT_TRUE(platform.errors.isEmpty());
+        EXPECT_FALSE(form.FSpeciesChanged);
+        EXPECT_EQ(ReadDatabaseFile(QDir(folder).filePath(QStringLiteral("old.json"))), form.Data);
+    });
+}
+
+// Root writes into folders without write permission, so the saves run in a child process that
+// has become an ordinary user; that is how they run in CI.
+TEST_F(FaultInjection, SaveIntoAFolderWithoutWritePermission) {
+    const QString locked = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    WriteBytes(QStringLiteral("locked/water.json"), old);
+    GiveToUnprivilegedUser(dir.path().toStdString());
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    RUN_IN_CHILD([&] {
+        BecomeUnprivilegedUser();
+        ExpectSavesRefused(QDir(locked).filePath(QStringLiteral("water.json")));
+        ExpectSavesRefused(QDir(locked).filePath(QStringLiteral("new.json")), QStringLiteral("Permission denied"));
+    });
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -153,18 +244,23 @@ TEST_F(FaultInjection, DamagedAndHostileFilesChangeNothing) {
     Type(form.Edit17, QStringLiteral("kept"));
     form.CommitSpectrum();
     const auto data = form.Data;
-    const std::function<void()> loads[] = {
-        [&] { form.Button6Click(&form.Button6); },
-        [&] { form.Button8Click(&form.Button8); },
-        [&] { form.Button11Click(&form.Button11); },
+    struct Load {
+        std::function<void()> run;
+        bool replacesTheSpecies;  // asks before discarding the unsaved work; the test agrees
+    };
+    const Load loads[] = {
+        {[&] { form.Button6Click(&form.Button6); }, true},
+        {[&] { form.Button8Click(&form.Button8); }, false},
+        {[&] { form.Button11Click(&form.Button11); }, true},
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
         WriteBytes(QStringLiteral("damaged.json"), bytes);
-        for (const auto& load : loads) {
+        for (const Load& load : loads) {
             platform.errors.clear();
+            if (load.replacesTheSpecies) platform.answers = {true};
             platform.Choose(Path(QStringLiteral("damaged.json")));
-            User(load);
+            User(load.run);
             ASSERT_EQ(platform.errors.size(), 1);
             EXPECT_EQ(form.Data, data);
             EXPECT_EQ(form.Edit17.Text(), "kept");
@@ -192,6 +288,8 @@ TEST_F(FaultInjection, EveryPngOfTheSuiteAsStructureImage) {
 
         form.Image1.SetPicture(QImage(3, 3, QImage::Format_ARGB32));
         platform.errors.clear();
+        // A corrupt picture left the previous species marked as changed.
+        if (form.FSpeciesChanged) platform.answers = {true};
         platform.Choose(Path(QStringLiteral("species.json")));
         Click(form.Button6);
         EXPECT_EQ(form.Edit1.Text(), name);

@@ -25,15 +25,20 @@ TEST_F(LargeFiles, FileOfOneStringOf200MB) {
     }
     Type(form.Edit1, QStringLiteral("Water"));
     const auto data = form.Data;
-    const std::function<void()> loads[] = {
-        [&] { form.Button6Click(&form.Button6); },
-        [&] { form.Button8Click(&form.Button8); },
-        [&] { form.Button11Click(&form.Button11); },
+    struct Load {
+        std::function<void()> run;
+        bool replacesTheSpecies;  // asks before discarding the unsaved work; the test agrees
     };
-    for (const auto& load : loads) {
+    const Load loads[] = {
+        {[&] { form.Button6Click(&form.Button6); }, true},
+        {[&] { form.Button8Click(&form.Button8); }, false},
+        {[&] { form.Button11Click(&form.Button11); }, true},
+    };
+    for (const Load& load : loads) {
         platform.errors.clear();
+        if (load.replacesTheSpecies) platform.answers = {true};
         platform.Choose(Path(QStringLiteral("string.json")));
-        User(load);
+        User(load.run);
         EXPECT_EQ(platform.errors, QStringList{"Invalid class typecast."});
         EXPECT_EQ(form.Data, data);
         EXPECT_EQ(form.Edit1.Text(), "Water");

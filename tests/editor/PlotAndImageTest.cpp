@@ -66,11 +66,17 @@ TEST_F(PlotAndImage, DownloadAsksForTheCasDigits) {
     for (const Case& c : cases) {
         EXPECT_EQ(TFMain::StructureRequest(QString::fromUtf8(c.cas)), QString::fromUtf8(c.url)) << c.cas;
     }
-    Type(form.Edit5, QStringLiteral("water"));
-    form.FSpeciesChanged = false;
-    Click(form.Button17);
-    EXPECT_TRUE(platform.requests.isEmpty());
-    EXPECT_FALSE(form.FSpeciesChanged);
+    // A field without digits asks for nothing; one the user typed into says why.
+    for (const char* cas : {"water", " - ", ""}) {
+        SCOPED_TRACE(cas);
+        Type(form.Edit5, QString::fromUtf8(cas));
+        form.FSpeciesChanged = false;
+        platform.errors.clear();
+        Click(form.Button17);
+        EXPECT_TRUE(platform.requests.isEmpty());
+        EXPECT_FALSE(form.FSpeciesChanged);
+        EXPECT_EQ(platform.errors, *cas ? QStringList{"The CAS number holds no digits."} : QStringList{});
+    }
 
     Type(form.Edit5, QStringLiteral("7732-18-5"));
     form.FSpeciesChanged = false;
@@ -93,13 +99,15 @@ TEST_F(PlotAndImage, DownloadFailuresKeepThePicture) {
     const Case cases[] = {
         {[](const QUrl&) -> QByteArray { return "<html><body>Not found</body></html>"; }, "Loading bitmap failed."},
         {[](const QUrl&) -> QByteArray { throw Failure(QStringLiteral("Connection refused")); }, "Connection refused."},
+        // Cancelled by the user: nothing to report.
+        {[](const QUrl&) -> QByteArray { throw EAbort(); }, nullptr},
     };
     for (const Case& c : cases) {
         platform.errors.clear();
         platform.http = c.answer;
         form.FSpeciesChanged = false;
         Click(form.Button17);
-        EXPECT_EQ(platform.errors, QStringList{QString::fromUtf8(c.error)});
+        EXPECT_EQ(platform.errors, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{});
         EXPECT_EQ(form.Image1.Picture(), picture);
         EXPECT_FALSE(form.FSpeciesChanged);
     }
@@ -134,6 +142,17 @@ TEST_F(PlotAndImage, PasteAndClearTheImage) {
     form.FSpeciesChanged = false;
     Click(form.Button18);
     Click(form.Button18);
+    EXPECT_TRUE(IsEmptyPicture(form.Image1.Picture()));
+    EXPECT_TRUE(form.FSpeciesChanged);
+
+    // The field's keys run the same commands.
+    platform.clipboard = ClipboardValue{picture};
+    form.FSpeciesChanged = false;
+    User([&] { form.Image1.UserPaste(); });
+    EXPECT_EQ(form.Image1.Picture(), picture);
+    EXPECT_TRUE(form.FSpeciesChanged);
+    form.FSpeciesChanged = false;
+    User([&] { form.Image1.UserDelete(); });
     EXPECT_TRUE(IsEmptyPicture(form.Image1.Picture()));
     EXPECT_TRUE(form.FSpeciesChanged);
 

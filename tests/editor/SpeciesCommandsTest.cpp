@@ -94,6 +94,7 @@ TEST_F(SpeciesCommands, ClearingLeavesOneEmptySpectrumAndNoUnsavedChanges) {
     Click(form.Button1);
     User([&] { form.CheckBox1.UserClick(); });
     form.Image1.SetPicture(QImage(2, 2, QImage::Format_ARGB32));
+    platform.answers = {true};  // discard the unsaved changes
     Click(form.Button19);
     ASSERT_EQ(form.Data[0].Spectra.size(), 1u);
     const TSpectrum& spectrum = form.Data[0].Spectra[0];

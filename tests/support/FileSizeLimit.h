@@ -6,6 +6,8 @@
 
 // Lets writes fail beyond a file size, as on a full disk. Unlike a read-only folder this stops
 // root too. SIGXFSZ is ignored meanwhile, so the write fails with EFBIG instead of killing us.
+// The limit holds for every file of the process, the test framework's own included: set it
+// inside RunInChild (support/ChildProcess.h).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {

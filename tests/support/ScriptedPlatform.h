@@ -28,6 +28,7 @@ public:
     QStringList questions;                 // every question asked
     QStringList errors;                    // every error shown
     std::deque<std::optional<QStringList>> fileChoices;  // nothing for a cancelled dialog
+    QStringList proposals;                 // the file name each file dialog proposed
     bool clipboardService = true;
     ClipboardValue clipboard;
     std::function<QByteArray(const QUrl&)> http;
@@ -68,6 +69,7 @@ public:
 
 private:
     bool Choose(TFileDialog& dialog) {
+        proposals << dialog.FileName;
         if (fileChoices.empty()) {
             ADD_FAILURE() << "unexpected file dialog";
             return false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // x from 0 to 100, y from 0 to 10.
@@ -27,6 +29,17 @@ void ExpectRanges(const ChartView& view, const Ranges& expected) {
     EXPECT_DOUBLE_EQ(view.yAxis->range().upper, expected.y.upper);
 }
 
+// Whether the line colour is drawn at a coordinate. The aliased line falls on the pixel whose
+// span holds the coordinate, the rounded one may be its neighbour (where a grid line runs).
+bool LineAt(const ChartView& view, const QImage& image, double x, double y) {
+    const QColor line(0x44, 0x66, 0xA3);
+    const QPointF pixel(view.xAxis->coordToPixel(x), view.yAxis->coordToPixel(y));
+    for (const QPointF candidate : {QPointF(std::floor(pixel.x()), std::floor(pixel.y())), pixel}) {
+        if (image.pixelColor((candidate * image.devicePixelRatio()).toPoint()) == line) return true;
+    }
+    return false;
+}
+
 Ranges CurrentRanges(const ChartView& view) { return {view.xAxis->range(), view.yAxis->range()}; }
 
 // The axis ranges of the pixel rectangle spanned by two points, as the view maps them now.
@@ -38,7 +51,8 @@ Ranges RangesOf(const ChartView& view, QPoint a, QPoint b) {
 class ChartViewTest : public ::testing::Test {
 protected:
     ChartView view;
-    const Ranges rampRanges{QCPRange(0, 100), QCPRange(0, 10)};
+    // The energies reach 2 % beyond both ends; the intensities end where the data do.
+    const Ranges rampRanges{QCPRange(-2, 102), QCPRange(0, 10)};
 
     void SetUp() override {
         view.resize(666, 201);
@@ -118,7 +132,7 @@ TEST_F(ChartViewTest, RightDragScrollsBothAxesWithThePointer) {
     ASSERT_LT(dx, 0);  // the data moves right with the pointer, so the range moves left
     ASSERT_GT(dy, 0);  // and down with it, so the range moves up
     Drag(Qt::RightButton, from, to);
-    ExpectRanges(view, {QCPRange(dx, 100 + dx), QCPRange(dy, 10 + dy)});
+    ExpectRanges(view, {QCPRange(-2 + dx, 102 + dx), QCPRange(dy, 10 + dy)});
     EXPECT_FALSE(view.AutomaticRanges());
 }
 
@@ -137,24 +151,37 @@ TEST_F(ChartViewTest, ZoomAndScrollOutlastNewPointsUntilALeftwardDrag) {
         view.SetPoints(other);
 
         Drag(Qt::LeftButton, Middle(), Middle() + QPoint(-25, 25));
-        ExpectRanges(view, {QCPRange(200, 300), QCPRange(-5, 50)});
+        ExpectRanges(view, {QCPRange(198, 302), QCPRange(-5, 50)});
     }
 }
 
 TEST_F(ChartViewTest, AutomaticRangesFollowTheData) {
     ExpectRanges(view, rampRanges);
-    view.SetPoints({{12, 0}, {12, 2}, {12, 0}, {15, 0}, {15, -3}, {15, 0}});
-    ExpectRanges(view, {QCPRange(12, 15), QCPRange(-3, 2)});
-    // A single point still gets axes of some width, with the point inside.
-    view.SetPoints({{40, 7}});
-    EXPECT_LT(view.xAxis->range().lower, 40);
-    EXPECT_GT(view.xAxis->range().upper, 40);
-    EXPECT_LT(view.yAxis->range().lower, 7);
-    EXPECT_GT(view.yAxis->range().upper, 7);
+    struct Case {
+        const char* what;
+        std::vector<PlotPoint> points;
+        Ranges ranges;
+    };
+    const Case cases[] = {
+        {"sticks", {{12, 0}, {12, 2}, {12, 0}, {15, 0}, {15, -3}, {15, 0}},
+         {QCPRange(12 - 0.06, 15 + 0.06), QCPRange(-3, 2)}},
+        // A single value still gets axes of some width, with it in the middle: 5 % of the value,
+        // at least 1, on each side.
+        {"one point", {{40, 7}}, {QCPRange(38, 42), QCPRange(6, 8)}},
+        {"sticks at one energy", {{12, 0}, {12, 5}, {12, 0}, {12, 0}, {12, 2}, {12, 0}},
+         {QCPRange(11, 13), QCPRange(0, 5)}},
+        {"one point at 0", {{0, 0}}, {QCPRange(-1, 1), QCPRange(-1, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.SetPoints(c.points);
+        ExpectRanges(view, c.ranges);
+    }
     // Beyond what the chart can show (a mistyped exponent), values are left off the axes
     // instead of leaving them stuck on the previous data.
     view.SetPoints({{10, 1}, {11, 2}, {1e300, 1.7e308}});
-    EXPECT_EQ(view.xAxis->range().lower, 10);
+    EXPECT_LT(view.xAxis->range().lower, 10);
+    EXPECT_GT(view.xAxis->range().upper, 11);
     EXPECT_EQ(view.yAxis->range().lower, 1);
     EXPECT_GT(view.yAxis->range().upper, 2);
     view.SetPoints({});
@@ -195,18 +222,35 @@ TEST_F(ChartViewTest, OutlinesTheZoomRectangleWithoutFillingIt) {
 }
 
 TEST_F(ChartViewTest, DrawsTheSticksAtTheEdgesOfTheRangesInTheLineColour) {
-    // The first and last sticks and the baseline lie on the border of the automatic ranges.
+    // The baseline lies on the lower border of the automatic ranges.
     view.SetPoints({{10, 0}, {10, 1}, {10, 0}, {12, 0}, {12, 3}, {12, 0}, {15, 0}, {15, 6}, {15, 0}});
     view.replot();
     const QImage image = view.grab().toImage();
-    const auto at = [&](double x, double y) {
-        const QPointF pixel(view.xAxis->coordToPixel(x), view.yAxis->coordToPixel(y));
-        return image.pixelColor((pixel * image.devicePixelRatio()).toPoint());
-    };
-    const QColor line(0x44, 0x66, 0xA3);
     for (const auto& [x, y] : {std::pair{10.0, 0.5}, {12.0, 2.0}, {15.0, 5.0}, {11.0, 0.0}, {14.0, 0.0}}) {
-        EXPECT_EQ(at(x, y), line) << "at " << x << ", " << y;
+        EXPECT_TRUE(LineAt(view, image, x, y)) << "at " << x << ", " << y;
     }
+}
+
+// The sticks at the lowest and the highest energy stand inside the plot area, clear of its
+// frame, where the axis line would hide them.
+TEST_F(ChartViewTest, TheOuterSticksStandInsideTheFrame) {
+    view.SetPoints({{10, 0}, {10, 4}, {10, 0}, {12, 0}, {12, 3}, {12, 0}, {15, 0}, {15, 6}, {15, 0}});
+    view.replot();
+    const QRect area = view.axisRect()->rect();
+    const double first = view.xAxis->coordToPixel(10);
+    const double last = view.xAxis->coordToPixel(15);
+    // 2 % of 5 eV on each side of a 5.2 eV range: about 1/52 of the width.
+    const double expected = area.width() / 52.0;
+    EXPECT_NEAR(first - area.left(), expected, 1.5);
+    EXPECT_NEAR(area.right() - last, expected, 1.5);
+    EXPECT_GE(first - area.left(), 5);
+    EXPECT_GE(area.right() - last, 5);
+
+    const QImage image = view.grab().toImage();
+    EXPECT_TRUE(LineAt(view, image, 10, 2));
+    EXPECT_TRUE(LineAt(view, image, 15, 3));
+    // Between the frame and the first stick lies the plot area, not the line.
+    EXPECT_FALSE(LineAt(view, image, view.xAxis->pixelToCoord(area.left() + 2), 2));
 }
 
 }  // namespace

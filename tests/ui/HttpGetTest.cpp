@@ -2,17 +2,22 @@
 #include "TestHttpServer.h"
 #include "support/TestSupport.h"
 
+#include "editor/Dispatch.h"
 #include "records/Failure.h"
 #include "records/StructureImage.h"
 #include "ui/HttpGet.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -38,6 +43,48 @@ std::optional<QString> FailureOf(Call call) {
 
 class HttpGetTest : public ::testing::Test {
 protected:
+    // What the streaming servers handed to the system before the client went away.
+    qint64 streamed = 0;
+    static constexpr qint64 kStreamBound = qint64(128) * 1024 * 1024;
+
+    // Chunks as fast as the client takes them, never pausing, up to a bound where it ends the
+    // body by itself; only as much is queued as the connection takes.
+    void ServeEndlessChunks(QTcpSocket& socket) {
+        socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: image/png\r\n\r\n");
+        const qsizetype piece = 64 * 1024;
+        const QByteArray chunk = QByteArray::number(piece, 16) + "\r\n" + QByteArray(piece, 'x') + "\r\n";
+        auto queued = std::make_shared<qint64>(0);
+        const auto topUp = [&socket, chunk, queued] {
+            while (socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < 4 * chunk.size() &&
+                   *queued < kStreamBound) {
+                socket.write(chunk);
+                *queued += chunk.size();
+                if (*queued >= kStreamBound) {
+                    socket.write("0\r\n\r\n");
+                    socket.disconnectFromHost();
+                }
+            }
+        };
+        QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, [this, topUp](qint64 bytes) {
+            streamed += bytes;
+            topUp();
+        });
+        topUp();
+    }
+
+    // One byte of a 100-byte body every 50 ms: never quiet long enough for the idle time-out.
+    void ServeTrickle(QTcpSocket& socket) {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+        auto* timer = new QTimer(&socket);
+        auto left = std::make_shared<int>(100);
+        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, left] {
+            if (socket.state() != QAbstractSocket::ConnectedState) return timer->stop();
+            socket.write("x");
+            if (--*left == 0) timer->stop();
+        });
+        timer->start(50);
+    }
+
     const QByteArray png = FileBytes(TestData("pngsuite/basn6a08.png"));
     const QByteArray gif = FileBytes(TestData("images/hopper.gif"));
     const QByteArray errorPage = "<!DOCTYPE html><html><body><h1>Not Found</h1></body></html>";
@@ -71,6 +118,23 @@ protected:
             socket.disconnectFromHost();
         } else if (path == "/silent") {
             // Accepts the request and never answers.
+        } else if (path == "/unusual-status") {
+            TestHttpServer::Respond(socket, 422, errorPage, {"Content-Type: text/html"});
+        } else if (path == "/gzip") {
+            TestHttpServer::Respond(socket, 200, Gzip(png), {"Content-Encoding: gzip"});
+        } else if (path.startsWith("/corrupt-gzip/")) {
+            // A whole gzip answer whose compressed data was damaged on the way.
+            QByteArray damaged = Gzip(png);
+            for (qsizetype i = 20; i < damaged.size() - 20; i += 7) damaged[i] = char(damaged[i] ^ 0x5A);
+            TestHttpServer::Respond(socket, path.mid(14).toInt(), damaged, {"Content-Encoding: gzip"});
+        } else if (path == "/gzip-bomb") {
+            // 32 MiB of zeros in a few kilobytes.
+            static const QByteArray bomb = Gzip(QByteArray(32 * 1024 * 1024, '\0'));
+            TestHttpServer::Respond(socket, 200, bomb, {"Content-Encoding: gzip"});
+        } else if (path == "/endless-chunked") {
+            ServeEndlessChunks(socket);
+        } else if (path == "/trickle") {
+            ServeTrickle(socket);
         } else {
             TestHttpServer::Respond(socket, 500, "unexpected path " + path);
         }
@@ -87,7 +151,9 @@ TEST_F(HttpGetTest, DeliversTheBodyOfTheFinalResponseWhateverItHolds) {
         {"/png", png, QImage(TestData("pngsuite/basn6a08.png")).size()},
         {"/gif", gif, QImage(TestData("images/hopper.gif")).size()},
         {"/missing", errorPage, {}},
+        {"/unusual-status", errorPage, {}},
         {"/empty", {}, {}},
+        {"/gzip", png, QImage(TestData("pngsuite/basn6a08.png")).size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -152,6 +218,78 @@ TEST_F(HttpGetTest, GivesUpWhenTheServerStaysSilent) {
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->contains(url.toDisplayString())) << failure->toStdString();
     EXPECT_TRUE(failure->contains(QStringLiteral("no answer within 0.2 seconds"))) << failure->toStdString();
+}
+
+// A body that does not decompress is no body: a damaged gzip answer, whatever its status, and
+// one that inflates far beyond what it holds.
+TEST_F(HttpGetTest, ABodyThatDoesNotDecompressFails) {
+    for (const char* path : {"/corrupt-gzip/200", "/corrupt-gzip/404", "/corrupt-gzip/422", "/gzip-bomb"}) {
+        SCOPED_TRACE(path);
+        const QUrl url = server.Url(QString::fromLatin1(path));
+        const auto failure = FailureOf([&] { HttpGet(url); });
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->startsWith(QStringLiteral("The download of %1 failed: ").arg(url.toDisplayString())))
+            << failure->toStdString();
+    }
+}
+
+// A chunked body from a server that never pauses is refused once it passes the limit, not when
+// the server is done: Qt would otherwise read on from the socket before handing anything over.
+TEST_F(HttpGetTest, EndlessChunkedBodyIsCutOffAtTheLimit) {
+    HttpLimits small;
+    small.maxBody = 1024 * 1024;
+    // Served from this thread, the chunks come in step with the download's own loop; from a
+    // thread of its own, the server never pauses.
+    FloodServer flood(kStreamBound);
+    for (const QUrl& url : {server.Url("/endless-chunked"), flood.Url()}) {
+        SCOPED_TRACE(url.toDisplayString().toStdString());
+        const auto failure = FailureOf([&] { HttpGet(url, small); });
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->contains(QStringLiteral("larger than 1 MiB"))) << failure->toStdString();
+    }
+    // What the connection itself buffers on the way (a few MiB on loopback) may pass; the
+    // servers' whole bound may not.
+    EXPECT_LT(streamed, 32 * 1024 * 1024);
+    EXPECT_LT(flood.Finish(), 32 * 1024 * 1024);
+}
+
+TEST_F(HttpGetTest, ASteadyTrickleEndsAtTheDeadline) {
+    HttpLimits limits;
+    limits.timeout = 2s;
+    limits.deadline = 500ms;
+    const QUrl url = server.Url("/trickle");
+    const auto failure = FailureOf([&] { HttpGet(url, limits); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, QStringLiteral("The download of %1 failed: it did not end within 0.5 seconds").arg(url.toDisplayString()));
+}
+
+// The abort handle ends a running download at once, and one aborted before it starts never sends.
+TEST_F(HttpGetTest, AbortEndsTheDownloadWithoutAMessage) {
+    for (const char* path : {"/silent", "/trickle"}) {
+        SCOPED_TRACE(path);
+        HttpAbort abort;
+        HttpLimits limits;
+        limits.abort = &abort;
+        QTimer::singleShot(100ms, [&] { abort.Abort(); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(HttpGet(server.Url(QString::fromLatin1(path)), limits), EAbort);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        abort.Abort();  // once it is over, aborting again touches nothing
+    }
+    bool asked = false;
+    TestHttpServer counting{[&](QTcpSocket& socket, const QByteArray&) {
+        asked = true;
+        TestHttpServer::Respond(socket, 200, png);
+    }};
+    HttpAbort early;
+    early.Abort();
+    HttpLimits limits;
+    limits.abort = &early;
+    EXPECT_THROW(HttpGet(counting.Url("/png"), limits), EAbort);
+    QTest::qWait(100);
+    EXPECT_FALSE(asked);
 }
 
 }  // namespace

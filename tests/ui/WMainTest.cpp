@@ -382,3 +382,52 @@ TEST(MainWindowForDatabase, KeepsTheDesignArrangement) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 2; }, 1000));
     EXPECT_EQ(clicks, (QStringList{"open", "save all"}));
 }
+
+// The picture is reached with Tab after its clear button and pasted and cleared from the
+// keyboard, through the commands of its menu and its button.
+TEST_F(MainWindow, ThePictureTakesTheKeyboard) {
+    QWidget* image = Widget(form.Image1);
+    Widget(form.Button18)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Widget(form.Button18), Qt::Key_Tab);
+    ASSERT_TRUE(image->hasFocus());
+    EXPECT_EQ(form.Focused(), &form.Image1);
+
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    platform.clipboard = ClipboardValue{picture};
+    form.FSpeciesChanged = false;
+    QTest::keyClick(image, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.Image1.Picture(), picture);
+    EXPECT_TRUE(form.FSpeciesChanged);
+
+    // Text on the clipboard pastes nothing, as the menu's Paste does, but counts as a change.
+    platform.clipboard = ClipboardValue{QStringLiteral("text")};
+    form.FSpeciesChanged = false;
+    QTest::keyClick(image, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.Image1.Picture(), picture);
+    EXPECT_TRUE(form.FSpeciesChanged);
+
+    form.FSpeciesChanged = false;
+    QTest::keyClick(image, Qt::Key_Delete);
+    EXPECT_TRUE(IsEmptyPicture(form.Image1.Picture()));
+    EXPECT_TRUE(form.FSpeciesChanged);
+
+    QTest::keyClick(image, Qt::Key_Tab);
+    EXPECT_TRUE(Widget(form.Button17)->hasFocus());
+    QTest::keyClick(Widget(form.Button17), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(image->hasFocus());
+}
+
+TEST_F(MainWindow, AStructureRequestWithoutDigitsSaysSo) {
+    QStringList errors;
+    SetErrorReporter([&](const QString& message) { errors << message; });
+    struct Reset {
+        ~Reset() { SetErrorReporter(nullptr); }
+    } reset;
+    auto* cas = static_cast<QLineEdit*>(Widget(form.Edit5));
+    cas->setFocus();
+    QTest::keyClicks(cas, "water");
+    QTest::mouseClick(Widget(form.Button17), Qt::LeftButton);
+    EXPECT_EQ(errors, QStringList{"The CAS number holds no digits."});
+    EXPECT_TRUE(platform.requests.isEmpty());
+}
