@@ -163,12 +163,26 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
     }
 }
 
-TEST_F(OpenFiles, AnOpenedSpeciesIsWhatTheNextSaveProposes) {
+// What the dialogs propose next, as if the file had been chosen in them: the species commands
+// propose an opened species file, the spectrum commands an opened spectrum file, and neither the
+// other's.
+TEST_F(OpenFiles, TheDialogsProposeTheFilesOpenedAsTheirButtonsWould) {
     const QString water = Species("Water");
     Open({water});
-    EXPECT_EQ(form.SaveDialog1.FileName, water);
-    EXPECT_EQ(form.OpenDialog1.FileName, water);
     EXPECT_FALSE(form.FSpeciesChanged);
+    TSpectrum band;
+    band.Title = QStringLiteral("Band X");
+    WriteSpectrumFile(Path("band.json"), band);
+    Open({Path("band.json")});
+
+    platform.Cancel();
+    User([&] { form.Button7Click(&form.Button7); });  // save species
+    platform.Cancel();
+    User([&] { form.Button5Click(&form.Button5); });  // save spectrum
+    platform.answers = {true};  // the spectrum shown counts as a change
+    platform.Cancel();
+    User([&] { form.Button6Click(&form.Button6); });  // load species
+    EXPECT_EQ(platform.proposals, (QStringList{water, Path("band.json"), water}));
 }
 
 TEST_F(OpenFiles, SeveralSpeciesFilesBuildOneDatabaseInTheirOrder) {
