@@ -85,6 +85,13 @@ void TForm::SetClientSize(double width, double height) {
 
 void TForm::SetWidth(double width) { SetClientSize(width - FrameWidth, clientHeight_); }
 
+void TForm::SetFocused(TControl* control) {
+    if (control == focused_) return;
+    if (focused_) focused_->UserExit();
+    focused_ = control;
+    Changed(TAspect::Focus);
+}
+
 void TForm::DoCreate() {
     if (OnCreate) OnCreate(this);
 }

@@ -28,6 +28,7 @@ enum class TAspect {
     Checked,
     Picture,
     ClientSize,  // the form's client area
+    Focus,       // the form's focused control
 };
 
 // Text colours as ARGB.
@@ -100,6 +101,9 @@ public:
 
     // Completes an edit the user is still making in this control (see TTextField).
     virtual void CompleteEdit() {}
+    // The keyboard focus leaves the control. A text field completes its edit and raises OnExit,
+    // whose handler may refuse by throwing; other controls have nothing to finish.
+    virtual void UserExit() {}
 
     // Design settings the view reads once.
     QString Hint;
@@ -146,6 +150,10 @@ public:
 
     // The control that has the keyboard focus, or none.
     TControl* Focused() const { return focused_; }
+    // The program moves the keyboard focus. The control that had it is left as if the user had
+    // moved on (a field completes its edit and runs its exit check, which may throw to refuse);
+    // then the view puts the focus on the new control.
+    void SetFocused(TControl* control);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -159,6 +167,7 @@ public:
     // Completes the focused field's pending edit first, so that its OnChange can still count
     // the edit as unsaved work before the close query decides.
     bool UserCloseQuery();
+    // The focus is on this control now; the view has left the previous one already.
     void UserFocus(TControl* control) { focused_ = control; }
 
 private:

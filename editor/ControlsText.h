@@ -27,7 +27,7 @@ public:
     void UserSelect(int start, int length);
     // The focus leaves the field: OnChange when the text changed since the last one, then
     // OnExit. A handler that throws keeps the focus in the field.
-    void UserExit();
+    void UserExit() override;
     // Raises OnChange when the text changed since the last one; the field keeps the focus.
     void CompleteEdit() override;
 

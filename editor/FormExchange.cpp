@@ -118,17 +118,38 @@ TSpeciesEntry& TFMain::CurrentEntry() { return Data.at(FISpecies); }
 
 void TFMain::UpdateSpectrumButtons() {
     const int m = int(CurrentEntry().Spectra.size());
-    Button2.SetEnabled(m > 1);
-    Button4.SetEnabled(FISpectrum > 0);
-    Button3.SetEnabled(FISpectrum < m - 1);
+    SetNavigationButtons({Button2, m > 1}, {Button4, FISpectrum > 0}, {Button3, FISpectrum < m - 1}, Edit17);
 }
 
 void TFMain::UpdateSpeciesButtons() {
     const int n = int(Data.size());
-    Button14.SetEnabled(n > 1);
-    Button9.SetEnabled(FISpecies > 0);
-    Button12.SetEnabled(FISpecies < n - 1);
+    SetNavigationButtons({Button14, n > 1}, {Button9, FISpecies > 0}, {Button12, FISpecies < n - 1}, Edit1);
     UpdateSpectrumButtons();
+}
+
+// A focused button that turns grey would pass the keyboard on to whatever follows it in the Tab
+// order: the add button, so that the next Space adds a spectrum, or the title with its whole
+// text selected, so that the next key overwrites it. Instead stepping keeps the keyboard on the
+// step buttons, and otherwise it goes to the panel's first field, with the caret at the end.
+// The buttons that turn on do so first, so that the focus can go to one of them.
+void TFMain::SetNavigationButtons(ButtonState remove, ButtonState previous, ButtonState next, TEdit& field) {
+    for (const ButtonState& state : {remove, previous, next})
+        if (state.enabled) state.button.SetEnabled(true);
+
+    TControl* focused = Focused();
+    const auto losing = [focused](const ButtonState& state) { return focused == &state.button && !state.enabled; };
+    if (losing(remove) || losing(previous) || losing(next)) {
+        const ButtonState* other = losing(previous) ? &next : losing(next) ? &previous : nullptr;
+        if (other && other->enabled && other->button.Showing()) {
+            SetFocused(&other->button);
+        } else {
+            SetFocused(&field);
+            field.SetSelStart(int(field.Text().size()));
+        }
+    }
+
+    for (const ButtonState& state : {remove, previous, next})
+        if (!state.enabled) state.button.SetEnabled(false);
 }
 
 void TFMain::SetISpecies(int v) {

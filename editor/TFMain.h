@@ -151,6 +151,14 @@ private:
     void ShowLoadedSpecies(TSpeciesEntry entry);
     // The colour cue of the nine descriptive spectrum fields.
     void SetCueColor(QRgb color);
+    // A navigation button of a panel and whether it is to be enabled.
+    struct ButtonState {
+        TButton& button;
+        bool enabled;
+    };
+    // Enables a panel's delete, previous and next buttons, keeping the keyboard focus off a
+    // button that turns grey; `field` is where the focus goes when no step button can take it.
+    void SetNavigationButtons(ButtonState remove, ButtonState previous, ButtonState next, TEdit& field);
 
     // Runs a file dialog and remembers the folder of the file chosen.
     bool RunFileDialog(TFileDialog& dialog);

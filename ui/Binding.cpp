@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +152,15 @@ void Binding::BindForm() {
         if (aspect == TAspect::Text) window_->setWindowTitle(form_.Caption());
         if (aspect == TAspect::ClientSize)
             window_->setFixedSize(qRound(form_.ClientWidth()), qRound(form_.ClientHeight()));
+        if (aspect == TAspect::Focus) {
+            // The form has left the previous control already; the focus events this raises find
+            // the model where the widget is, and change nothing more.
+            QWidget* widget = form_.Focused() ? WidgetOf(*form_.Focused()) : nullptr;
+            if (widget)
+                widget->setFocus(Qt::OtherFocusReason);
+            else if (QWidget* current = window_->focusWidget())
+                current->clearFocus();
+        }
     };
     form_.ViewUpdate = apply;
     apply(TAspect::Text);
@@ -325,11 +333,26 @@ void Binding::TrackFocus(TControl& model, QWidget* widget) {
     widget->installEventFilter(this);
 }
 
+namespace {
+
+// An Alt combination that reaches a control is no accelerator of the window (those are taken
+// before the control sees the key), and it must not type its letter. AltGr is no Alt: X reports
+// it as a group switch, Windows as Ctrl+Alt, and the character it gives is typed as always.
+bool IsStrayAltKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+}  // namespace
+
 bool Binding::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        // A soft line break would be one line to the widget and two to the memo.
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsStrayAltKey(*key)) return true;
+        // A soft line break would be one line to the widget and two to the memo.
         auto* text = qobject_cast<QPlainTextEdit*>(watched);
         if (text && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & Qt::ShiftModifier)) {
@@ -338,27 +361,41 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
-    const auto it = focusModels_.find(watched);
-    if (it == focusModels_.end() || detached_ || restoringFocus_) return false;
-    // Switching windows or opening a menu leaves the field where it is.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    if (type == QEvent::FocusIn)
-        form_.UserFocus(it->second);
-    else if (form_.Focused() == it->second)
-        FocusLeaves(*it->second, static_cast<QWidget*>(watched));
+    // Every focus event is a hint that the focus may have moved; which widget has it within the
+    // window decides. So a click, Tab, a closed message box giving the focus back, a disabled
+    // button passing it on and the program's own moves all reach the form the same way, while
+    // another application or a menu taking the keyboard for a while changes nothing.
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && !detached_ && focusModels_.contains(watched))
+        FollowFocus();
     return false;
 }
 
-void Binding::FocusLeaves(TControl& model, QWidget* widget) {
-    auto* field = dynamic_cast<TTextField*>(&model);
-    if (field && !Dispatch([&] { field->UserExit(); })) {
-        // The field refused to let the focus go: take it back before the next control gets it.
-        restoringFocus_ = true;
-        widget->setFocus(Qt::OtherFocusReason);
-        restoringFocus_ = false;
-        return;
+TControl* Binding::FocusedModel() const {
+    const QWidget* widget = window_->focusWidget();
+    if (!widget || !widget->isVisible() || !widget->isEnabled()) return nullptr;
+    const auto it = focusModels_.find(widget);
+    return it == focusModels_.end() ? nullptr : it->second;
+}
+
+void Binding::FollowFocus() {
+    // Leaving a field may ask a question, whose box takes the focus away and gives it back: the
+    // loop below looks again once the field is left, so the focus events meanwhile are no news.
+    if (following_) return;
+    following_ = true;
+    // Each round settles or moves the form's focus once; a field that refuses and a focus that
+    // moves again meanwhile cannot go on for ever.
+    for (int round = 0; round < 8; ++round) {
+        TControl* target = FocusedModel();
+        TControl* current = form_.Focused();
+        if (target == current) break;
+        if (current && !Dispatch([&] { current->UserExit(); })) {
+            // The field refused to let the focus go (its question was answered No): it takes the
+            // focus back and stays the form's focused control.
+            QWidget* back = WidgetOf(*current);
+            if (back) back->setFocus(Qt::OtherFocusReason);
+            if (FocusedModel() == current) continue;
+        }
+        form_.UserFocus(target);
     }
-    form_.UserFocus(nullptr);
+    following_ = false;
 }

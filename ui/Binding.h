@@ -39,14 +39,19 @@ protected:
 private:
     void BindForm();
     void TrackFocus(TControl& model, QWidget* widget);
-    void FocusLeaves(TControl& model, QWidget* widget);
+    // Brings the form's focused control in line with the widget that has the focus within the
+    // window, leaving the control that had it first.
+    void FollowFocus();
+    // The model of the widget that has the focus within the window, active or not; none when
+    // that widget is bound to no model or can no longer hold the focus.
+    TControl* FocusedModel() const;
 
     TForm& form_;
     QWidget* window_;
     std::unordered_map<const TControl*, QPointer<QWidget>> widgets_;
     std::unordered_map<const QObject*, TControl*> focusModels_;
     std::vector<TComponent*> bound_;
-    bool restoringFocus_ = false;
+    bool following_ = false;
     bool detached_ = false;
 };
 

@@ -317,3 +317,27 @@ TEST_F(Notifications, ClosingCompletesTheFocusedFieldsEdit) {
     EXPECT_TRUE(form.UserCloseQuery());
     EXPECT_EQ(Take(), Events({"E:Tracking", "E:Change", "Form:CloseQuery"}));
 }
+
+// The program moving the focus leaves the field as the user's own move would: its edit
+// completes and its exit check runs, and a check that refuses keeps the focus where it was.
+TEST_F(Notifications, TheProgramMovingTheFocusLeavesTheFieldFirst) {
+    TEdit a(&form, QStringLiteral("A"), nullptr);
+    TEdit b(&form, QStringLiteral("B"), nullptr);
+    Attach(a);
+    Attach(b);
+    int viewMoves = 0;
+    form.ViewUpdate = [&](TAspect aspect) { viewMoves += aspect == TAspect::Focus; };
+
+    form.SetFocused(&a);
+    a.UserType("typed");
+    form.SetFocused(&b);
+    EXPECT_EQ(Take(), Events({"A:Tracking", "A:Change", "A:Exit"}));
+    EXPECT_EQ(form.Focused(), &b);
+    form.SetFocused(&b);
+    EXPECT_EQ(viewMoves, 2) << "the same control again is no move";
+
+    b.OnExit = [](TComponent*) { throw EAbort(); };
+    EXPECT_THROW(form.SetFocused(&a), EAbort);
+    EXPECT_EQ(form.Focused(), &b);
+    EXPECT_EQ(viewMoves, 2);
+}

@@ -26,6 +26,75 @@ TEST_F(SpeciesCommands, SpectrumButtonsFollowTheCount) {
     EXPECT_EQ(form.Text2.Text(), "New spectrum (1/2)");
 }
 
+// A focused navigation button that turns grey hands the keyboard on: a step button to the
+// other one when that can step, otherwise to the panel's first field, with the caret at its end
+// so that the next key does not overwrite the title.
+TEST_F(SpeciesCommands, TheFocusLeavesANavigationButtonThatTurnsGrey) {
+    struct Case {
+        const char* what;
+        int spectra, shown;  // how many spectra, and the index of the one shown
+        TControl* focused;
+        TButton* clicked;
+        TControl* focus;  // afterwards
+    };
+    const Case cases[] = {
+        {"previous at 2/2", 2, 1, &form.Button4, &form.Button4, &form.Button3},
+        {"next at 1/2", 2, 0, &form.Button3, &form.Button3, &form.Button4},
+        {"previous at 2/3", 3, 1, &form.Button4, &form.Button4, &form.Button3},
+        {"previous at 3/3 stays enabled", 3, 2, &form.Button4, &form.Button4, &form.Button4},
+        {"delete down to one", 2, 1, &form.Button2, &form.Button2, &form.Edit17},
+        {"delete down to one under a step button", 2, 0, &form.Button3, &form.Button2, &form.Edit17},
+        {"delete of three", 3, 2, &form.Button2, &form.Button2, &form.Button2},
+        {"clear under a step button", 2, 1, &form.Button4, &form.Button19, &form.Edit17},
+        {"a field keeps the focus", 2, 1, &form.Edit11, &form.Button4, &form.Edit11},
+    };
+    // Clearing the species asks before it discards unsaved work.
+    const auto clear = [this] {
+        if (form.FSpeciesChanged) platform.answers = {true};
+        Click(form.Button19);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.UserFocus(nullptr);
+        clear();
+        Type(form.Edit17, QStringLiteral("X band"));
+        while (int(form.Data[0].Spectra.size()) < c.spectra) Click(form.Button1);
+        while (form.ISpectrum() > c.shown) Click(form.Button4);
+        form.Edit17.UserSelect(0, 2);
+        form.UserFocus(c.focused);
+        if (c.clicked == &form.Button2) platform.answers = {true};
+        if (c.clicked == &form.Button19)
+            clear();
+        else
+            Click(*c.clicked);
+        EXPECT_TRUE(platform.answers.empty());
+        EXPECT_EQ(form.Focused() ? form.Focused()->Name() : QStringLiteral("none"), c.focus->Name());
+        if (c.focus == &form.Edit17) {
+            EXPECT_EQ(form.Edit17.SelStart(), int(form.Edit17.Text().size()));
+            EXPECT_EQ(form.Edit17.SelLength(), 0);
+        }
+    }
+}
+
+// The species panel's buttons, shown with the database panel, follow the same rule.
+TEST_F(SpeciesCommands, TheFocusLeavesASpeciesButtonThatTurnsGrey) {
+    for (TControl* control : std::initializer_list<TControl*>{&form.Panel4, &form.Button9, &form.Button13, &form.Button14,
+                                                              &form.Button12})
+        control->SetVisible(true);
+    Click(form.Button13);
+    ASSERT_EQ(form.ISpecies(), 1);
+    form.UserFocus(&form.Button9);
+    Click(form.Button9);
+    EXPECT_EQ(form.Focused(), &form.Button12);
+
+    form.UserFocus(&form.Button14);
+    platform.answers = {true};
+    Click(form.Button14);
+    ASSERT_EQ(form.Data.size(), 1u);
+    EXPECT_EQ(form.Focused(), &form.Edit1);
+    EXPECT_EQ(form.Edit1.SelStart(), int(form.Edit1.Text().size()));
+}
+
 TEST_F(SpeciesCommands, DeletingSpectraShowsTheNeighbour) {
     for (const char* title : {"A", "B", "C"}) {
         Type(form.Edit17, QString::fromLatin1(title));
