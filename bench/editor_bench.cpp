@@ -54,6 +54,7 @@ public:
     QByteArray HttpGet(const QUrl&) override { return {}; }
     QString Today() override { return QStringLiteral("2026-01-15"); }
     int ShowModal(TFCreate&) override { return 2; }
+    std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
 };
 
 // A photoelectron band on a slowly decaying background, with a little ripple so that the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding the chart from a long spectrum text: reading the plot points, putting them in
-// chart order and refilling and drawing the chart, as the editor does one second after the
-// last change of the data field. Target: under 100 ms for 100,000 lines in either order.
+// chart order, finding the lines that are no points for the notice, and refilling and drawing
+// the chart, as the editor does one second after the last change of the data field. Target: under 100 ms for 100,000 lines in either order.
 //
 //   build/bench/plot_bench [lines] [repetitions]
 
@@ -25,8 +25,8 @@ constexpr double kTargetMs = 100;
 double Ms(qint64 ns) { return double(ns) / 1e6; }
 
 struct Timing {
-    double read = 0, order = 0, fill = 0, draw = 0;
-    double Total() const { return read + order + fill + draw; }
+    double read = 0, order = 0, notice = 0, fill = 0, draw = 0;
+    double Total() const { return read + order + notice + fill + draw; }
 };
 
 Timing RebuildOnce(ChartView& view, const QStringList& text, bool lineSpectrum) {
@@ -38,6 +38,10 @@ Timing RebuildOnce(ChartView& view, const QStringList& text, bool lineSpectrum) 
     clock.restart();
     OrderPlotPoints(points);
     t.order = Ms(clock.nsecsElapsed());
+    clock.restart();
+    const NotPointLines notPoints = FindNotPointLines(text);
+    if (notPoints.count != 0) std::printf("unexpected lines that are no points\n");
+    t.notice = Ms(clock.nsecsElapsed());
     clock.restart();
     view.SetPoints(points);
     t.fill = Ms(clock.nsecsElapsed());
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
 
     std::printf("chart rebuild of %d lines, %d runs each, median (min) in ms; target < %.0f ms\n", lines,
                 repetitions, kTargetMs);
-    std::printf("%-22s %8s %8s %8s %8s %16s\n", "case", "read", "order", "fill", "draw", "total");
+    std::printf("%-22s %8s %8s %8s %8s %8s %16s\n", "case", "read", "order", "notice", "fill", "draw", "total");
     bool allMet = true;
     for (const bool descending : {false, true}) {
         const QStringList text = SpectrumTextLines(lines, descending);
@@ -79,8 +83,9 @@ int main(int argc, char** argv) {
             char name[64];
             std::snprintf(name, sizeof name, "%s, %s", descending ? "descending" : "ascending",
                           lineSpectrum ? "line" : "curve");
-            std::printf("%-22s %8.2f %8.2f %8.2f %8.2f %7.2f (%6.2f) %s\n", name, median.read, median.order,
-                        median.fill, median.draw, median.Total(), runs.front().Total(), met ? "" : "OVER TARGET");
+            std::printf("%-22s %8.2f %8.2f %8.2f %8.2f %8.2f %7.2f (%6.2f) %s\n", name, median.read, median.order,
+                        median.notice, median.fill, median.draw, median.Total(), runs.front().Total(),
+                        met ? "" : "OVER TARGET");
         }
     }
     return allMet ? 0 : 1;

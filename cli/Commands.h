@@ -11,6 +11,8 @@ std::unique_ptr<Command> MakeFormatCommand();
 std::unique_ptr<Command> MakeBuildDbCommand();
 std::unique_ptr<Command> MakeSplitCommand();
 std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakePointsCommand();
+std::unique_ptr<Command> MakePlotCommand();
 
 // Every command, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> AllCommands();

@@ -12,6 +12,8 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(MakeBuildDbCommand());
     commands.push_back(MakeSplitCommand());
     commands.push_back(MakeListCommand());
+    commands.push_back(MakePointsCommand());
+    commands.push_back(MakePlotCommand());
     return commands;
 }
 

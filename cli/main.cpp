@@ -1,13 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Specdb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
-#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Qt's own notes (a missing runtime folder, font fallbacks) are no concern of a curator's script:
+// specdb says what went wrong on standard error itself.
+void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+        // Charts are drawn by Qt's widgets, which need a platform: the offscreen one, so that no
+        // display is needed or touched. Only this command pays for it.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietQtNotes);
+        int qtArgc = 1;  // Qt must not take options of ours (-style, -platform) for its own
+        QApplication app(qtArgc, argv);
+        return RunSpecdb(Arguments(argc, argv), out, err);
+    }
+    QCoreApplication app(argc, argv);
     return RunSpecdb(app.arguments().mid(1), out, err);
 }

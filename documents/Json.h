@@ -9,6 +9,7 @@
 // allocation per value, and a document is released in one go.
 
 #include "records/Failure.h"
+#include "records/TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -280,8 +281,6 @@ std::optional<JsonDocument> ParseJSONUtf8(QByteArrayView utf8);
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
 bool ValidUtf8(QByteArrayView bytes);
 
-// Windows-1252 to text; the five unassigned bytes 81, 8D, 8F, 90 and 9D map to U+0081 and so on.
-QString DecodeWindows1252(QByteArrayView bytes);
 
 // ---- Files ----
 
@@ -308,6 +307,11 @@ JsonDocument ReadJSONDocument(const QString& fileName, JsonEncodingRule rule);
 // bytes hold no valid JSON. Both throw Failure for malformed UTF-8.
 QString DecodeJSONFileBytes(QByteArrayView bytes, JsonEncodingRule rule);
 std::optional<JsonDocument> ParseJSONFileBytes(QByteArrayView bytes, JsonEncodingRule rule);
+
+// The bytes of a file of points to import, which may be anything a user picks: at most
+// kDataFileLimit of them. Throws Failure when the file cannot be read or is larger.
+inline constexpr qint64 kDataFileLimit = 64 * 1024 * 1024;
+QByteArray ReadDataFileBytes(const QString& fileName);
 
 // Writes the UTF-8 byte-order mark, the text as UTF-8 and CR LF. The file is replaced only once
 // the new content is complete; a failed write leaves an existing file as it was. Throws Failure.

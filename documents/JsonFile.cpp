@@ -2,6 +2,7 @@
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
+#include "records/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -26,21 +28,41 @@ QString FullName(const QString& fileName) {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
+[[noreturn]] void ThrowCannotOpen(const QString& fileName, const QFile& file) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
+                                                  : QStringLiteral("The specified path was not found"));
+    }
+    throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+}
+
 }  // namespace
 
 QByteArray ReadFileBytes(const QString& fileName, qint64 limit) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(fileName);
-        if (!info.exists()) {
-            throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
-                                                      : QStringLiteral("The specified path was not found"));
-        }
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly)) ThrowCannotOpen(fileName, file);
     QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError) {
         throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+    }
+    return bytes;
+}
+
+QByteArray ReadDataFileBytes(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) ThrowCannotOpen(fileName, file);
+    // Read at most one byte past the limit, so that a huge file or an endless device (a pipe,
+    // /dev/zero) costs no more memory than a file of points may take.
+    const qint64 wanted = file.isSequential() ? kDataFileLimit : std::min(file.size(), kDataFileLimit);
+    QByteArray bytes = file.read(wanted + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+    }
+    if (bytes.size() > kDataFileLimit) {
+        throw Failure(QStringLiteral("The file \"%1\" is larger than %2 MB, too large for a file of points")
+                          .arg(FullName(fileName))
+                          .arg(kDataFileLimit / (1024 * 1024)));
     }
     return bytes;
 }
@@ -49,19 +71,6 @@ namespace {
 
 [[noreturn]] void ThrowMalformedUtf8() {
     throw Failure(QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
-}
-
-QString DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
-    // Two bytes per code unit; an odd last byte makes no code unit.
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned first = in[2 * i];
-        const unsigned second = in[2 * i + 1];
-        out[i] = char16_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
-    }
-    return text;
 }
 
 // Where a file's text is and how it is encoded, by the encoding rule.
@@ -171,20 +180,6 @@ bool ValidUtf8(QByteArrayView bytes) {
         p += length;
     }
     return true;
-}
-
-QString DecodeWindows1252(QByteArrayView bytes) {
-    static constexpr char16_t kHighControls[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        out[i] = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : char16_t(c);
-    }
-    return text;
 }
 
 QString DecodeJSONFileBytes(QByteArrayView bytes, JsonEncodingRule rule) {

@@ -114,8 +114,19 @@ public:
         Changed(TAspect::Items);
     }
 
+    // A short text in the chart's top-right corner that the user can click; empty for none.
+    const QString& Notice() const { return notice_; }
+    void SetNotice(const QString& notice) {
+        if (notice == notice_) return;
+        notice_ = notice;
+        Changed(TAspect::Text);
+    }
+    TNotifyEvent OnNoticeClick;
+    void UserClickNotice() { Notify(OnNoticeClick); }
+
 private:
     std::vector<PlotPoint> points_;
+    QString notice_;
 };
 
 class TMenuItem : public TComponent {
@@ -123,6 +134,7 @@ public:
     using TComponent::TComponent;
 
     QString Text;
+    QString ShortCut;  // shown beside the text, "Ctrl+I"; where it acts is the window's business
     TNotifyEvent OnClick;
 
     void UserClick() { Notify(OnClick); }

@@ -3,6 +3,8 @@
 
 #include "editor/Controls.h"
 
+class TPopupMenu;
+
 // What edit fields and memos share: a selection and the completion of an edit. The text is
 // "changed" from the first edit after an OnChange until the next OnChange, which the user's
 // Enter (edit fields) or the loss of the focus raises.
@@ -109,6 +111,8 @@ public:
     void UserType(const QString& text);
 
     bool WordWrap = false;
+    // Entries the right-click menu offers after the editing ones; none without a menu.
+    TPopupMenu* PopupMenu = nullptr;
 
 private:
     int TextLength() const override;

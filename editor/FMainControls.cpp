@@ -249,6 +249,7 @@ void TFMainControls::BuildSpectrumPanel() {
         "The (x,y) values given in the spectrum will not be connected, but lines will be plotted for the "
         "transitions. Zero y values will be removed.");
     Place(Memo4, 312, 112, 129, 441, 16);
+    Memo4.PopupMenu = &PopupMenu2;
     Memo4.Hint = QStringLiteral(
         "Insert the spectrum given in two columns with photon energies in x, and intensities in y as "
         "ASCII values. The columns can be separated by space, tab, or comma. Copy from Excel or Origin "
@@ -272,8 +273,11 @@ void TFMainControls::BuildSpectrumPanel() {
 
 void TFMainControls::BuildPlotPanel() {
     Place(Panel3, 8, 608, 905, 217, 25);
-    Place(Chart1, 8, 8, 889, 201);
+    Place(Chart1, 8, 8, 889, 201, 0);
     Chart1.StretchWithParent = true;
+    // Reached by the keyboard for its menu (the Menu key), between the spectrum panel and the
+    // database panel.
+    Chart1.CanFocus = true;
 }
 
 void TFMainControls::BuildComponents() {
@@ -304,4 +308,14 @@ void TFMainControls::BuildComponents() {
 
     MenuItem1.Text = QStringLiteral("Paste");
     PopupMenu1.Items.push_back(&MenuItem1);
+
+    OpenDialog2.Filter = QStringLiteral(
+        "Data files (*.txt *.dat *.csv *.xy *.asc)|*.txt;*.dat;*.csv;*.xy;*.asc|All files (*)|*");
+    OpenDialog2.FileMustExist = true;
+    OpenDialog2.PathMustExist = true;
+    OpenDialog2.HideReadOnly = true;
+    OpenDialog2.EnableSizing = true;
+    MenuItem2.Text = QStringLiteral("Import points from file...");
+    MenuItem2.ShortCut = QStringLiteral("Ctrl+I");
+    PopupMenu2.Items.push_back(&MenuItem2);
 }

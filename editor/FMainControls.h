@@ -107,9 +107,12 @@ public:
     // Components without a place.
     TTimer Timer1{this, QStringLiteral("Timer1")};  // debounce of the chart
     TOpenDialog OpenDialog1{this, QStringLiteral("OpenDialog1")};
+    TOpenDialog OpenDialog2{this, QStringLiteral("OpenDialog2")};  // a file of points to import
     TSaveDialog SaveDialog1{this, QStringLiteral("SaveDialog1")};
     TPopupMenu PopupMenu1{this, QStringLiteral("PopupMenu1")};  // right-click menu of the image
     TMenuItem MenuItem1{this, QStringLiteral("MenuItem1")};     // paste a picture
+    TPopupMenu PopupMenu2{this, QStringLiteral("PopupMenu2")};  // right-click menu of the data field
+    TMenuItem MenuItem2{this, QStringLiteral("MenuItem2")};     // import points from a file
 
 private:
     void BuildDatabasePanel();

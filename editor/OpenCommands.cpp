@@ -29,7 +29,7 @@ void TFMain::OpenFiles(const QStringList& fileNames) {
     case Action::Refuse:
         throw Failure(plan.message);
     case Action::ImportData:
-        ImportDataFile(file);
+        ImportPointsFromFile(file);
         return;
     case Action::LoadSpectrum:
         // As the spectrum panel's load: the file replaces the current spectrum only, and the
@@ -67,8 +67,4 @@ bool TFMain::OpensDatabase(const QStringList& fileNames) {
     } catch (const Failure&) {
         return false;  // OpenFiles reports it once the window is there
     }
-}
-
-void TFMain::ImportDataFile(const QString& fileName) {
-    throw Failure(QStringLiteral("%1 is not a species, spectrum or database file.").arg(fileName));
 }

@@ -22,7 +22,7 @@ struct OpenPlan {
         LoadSpectrum,   // the spectrum command's load into the current spectrum
         OpenDatabase,   // the database panel's open
         BuildDatabase,  // the database build from species files, of all files in their order
-        ImportData,     // a file that is no document: the points import
+        ImportData,     // a file that is no document: the import of points into the current spectrum
         Refuse,         // opens nothing; `message` names the files that do not fit
     };
     Action action = Action::Nothing;

@@ -46,4 +46,9 @@ public:
 
     // Shows the assembly dialog modally; returns its modal result (1 OK, 2 Cancel).
     virtual int ShowModal(TFCreate& dialog) = 0;
+
+    // Shows the import dialog for a file's bytes; returns the data field's lines of the points
+    // the user took, or nothing when cancelled. `lineSpectrum` draws the preview as sticks.
+    virtual std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
+                                                       bool lineSpectrum) = 0;
 };

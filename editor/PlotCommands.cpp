@@ -3,6 +3,18 @@
 
 #include "records/SpectrumText.h"
 
+namespace {
+
+// "1 line is not a point: line 4", "3 lines are not points: line 4".
+QString NotPointNotice(const NotPointLines& lines) {
+    if (lines.count == 0) return QString();
+    const QString first = QString::number(lines.first + 1);
+    if (lines.count == 1) return QStringLiteral("1 line is not a point: line ") + first;
+    return QStringLiteral("%1 lines are not points: line %2").arg(lines.count).arg(first);
+}
+
+}  // namespace
+
 // Every change of the data field or the line-spectrum box restarts the one-second wait, so
 // the chart is rebuilt once the field has been quiet for a second, not on every keystroke.
 void TFMain::Memo4ChangeTracking(TComponent*) {
@@ -19,4 +31,16 @@ void TFMain::PlotSpectrum() {
     std::vector<PlotPoint> points = PlotPoints(Memo4.Lines(), CheckBox1.Checked());
     OrderPlotPoints(points);
     Chart1.SetPoints(std::move(points));
+    // A header or a line in a foreign number style is no point and would be stored as -1, -1:
+    // say so while the text can still be mended, without asking or changing anything.
+    Chart1.SetNotice(NotPointNotice(FindNotPointLines(Memo4.Lines())));
+}
+
+void TFMain::Chart1NoticeClick(TComponent*) {
+    const int line = FindNotPointLines(Memo4.Lines()).first;
+    if (line < 0) return;
+    int start = 0;
+    for (int i = 0; i < line; ++i) start += int(Memo4.Lines()[i].size()) + 2;
+    Memo4.SetSelStart(start);
+    Memo4.SetSelLength(int(Memo4.Lines()[line].size()));
 }

@@ -72,6 +72,8 @@ void TFMain::WireEvents() {
     SpeedButton2.OnClick = handler(&TFMain::SpeedButton1Click);
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
+    MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
+    Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
     // The picture's keys do what its menu and its clear button do.
     Image1.OnPaste = handler(&TFMain::MenuItem1Click);
     Image1.OnDelete = handler(&TFMain::Button18Click);

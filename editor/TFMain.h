@@ -54,6 +54,10 @@ public:
     void Button20Click(TComponent* sender);
     void SpeedButton1Click(TComponent* sender);
     void MenuItem1Click(TComponent* sender);
+    // Import points from file: the data field's right-click menu and Ctrl+I.
+    void MenuItem2Click(TComponent* sender);
+    // The chart's notice of lines that are not points: selects the first of them.
+    void Chart1NoticeClick(TComponent* sender);
     void Timer1Timer(TComponent* sender);
 
     // The version shown in the caption.
@@ -109,13 +113,12 @@ public:
 
     // Opens files given on the command line or dropped on the window, by their kind (see
     // PlanOpening): each through the command that loads its kind, with that command's error box
-    // and its question about unsaved changes. A database, or species files built into one, leave
-    // the window with its database panel.
+    // and its question about unsaved changes; a file that is no document goes to the import of
+    // points. A database, or species files built into one, leave the window with its database
+    // panel.
     void OpenFiles(const QStringList& fileNames);
     // Whether opening these files ends with the database panel; false for files that cannot be read.
     static bool OpensDatabase(const QStringList& fileNames);
-    // A file that is no document: it can only hold points for the current spectrum.
-    void ImportDataFile(const QString& fileName);
 
     // Set before the window is first shown: the first showing keeps the design arrangement, with
     // the database panel, instead of arranging the window for species input.
@@ -138,6 +141,11 @@ public:
 
     // The chart's rebuild from the data field; only the timer runs it.
     void PlotSpectrum();
+
+    // Reads a file of points and lets the user pick how in the import dialog; its points replace
+    // the data field's text, as typed text would, without a commit. Throws Failure when the file
+    // cannot be read.
+    void ImportPointsFromFile(const QString& fileName);
 
     // The default title of a database header.
     static inline const QString DefaultBaseTitle =

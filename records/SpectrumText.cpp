@@ -134,3 +134,38 @@ void OrderPlotPoints(std::vector<PlotPoint>& points) {
     std::stable_sort(points.begin(), points.end(),
                      [](const PlotPoint& a, const PlotPoint& b) { return a.x < b.x; });
 }
+
+NotPointLines FindNotPointLines(const QStringList& lines) {
+    NotPointLines found;
+    const auto blank = [](const QString& line) {
+        return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= u' '; });
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        QStringView first, second;
+        if (TwoTokens(line, first, second) && ReadNumber(first, QLatin1Char('.')) && ReadNumber(second, QLatin1Char('.')))
+            continue;
+        if (blank(line)) continue;
+        if (found.count++ == 0) found.first = int(i);
+    }
+    return found;
+}
+
+std::vector<PlotPoint> PlotPointsOf(const TSpectrum& spectrum) {
+    std::vector<PlotPoint> points;
+    const std::size_t n = std::min(spectrum.XData.size(), spectrum.YData.size());
+    points.reserve(spectrum.LineSpectrum ? 3 * n : n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = spectrum.XData[i], y = spectrum.YData[i];
+        if (!(x > NO_VALUE)) continue;
+        if (spectrum.LineSpectrum) {
+            points.push_back({x, 0});
+            points.push_back({x, y});
+            points.push_back({x, 0});
+        } else {
+            points.push_back({x, y});
+        }
+    }
+    OrderPlotPoints(points);
+    return points;
+}

@@ -42,3 +42,15 @@ std::vector<PlotPoint> PlotPoints(const QStringList& lines, bool lineSpectrum);
 // The chart's point order: ascending x, points of equal x in the order given (so the sticks
 // of a line spectrum stay intact). Stable, O(n log n).
 void OrderPlotPoints(std::vector<PlotPoint>& points);
+
+// The lines of the data text that hold something but are no point: not exactly two tokens, or a
+// token that does not read as a number. How many, and the first of them (from 0; -1 for none).
+struct NotPointLines {
+    int count = 0;
+    int first = -1;
+};
+NotPointLines FindNotPointLines(const QStringList& lines);
+
+// The chart's points of a spectrum record, in chart order, as the chart draws its data text:
+// points whose energy is greater than -1, sticks for a line spectrum.
+std::vector<PlotPoint> PlotPointsOf(const TSpectrum& spectrum);

@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 # Every Debian package the project needs, in one place.
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-image-formats-plugins libqcustomplot-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqcustomplot-dev libgl-dev
   libgtest-dev libgmock-dev rapidjson-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-noto-core fonts-noto-color-emoji fonts-symbola

@@ -102,6 +102,16 @@ int WidgetPosition(const TMemo& memo, int position) {
     return widget;
 }
 
+// The entries of a right-click menu model, each clicking its item through the dispatcher.
+void AddMenuItems(QMenu& menu, const TPopupMenu& popup, QObject* context) {
+    for (TMenuItem* item : popup.Items) {
+        QAction* action = menu.addAction(item->Text);
+        action->setObjectName(item->Name());
+        if (!item->ShortCut.isEmpty()) action->setShortcut(QKeySequence(item->ShortCut));
+        QObject::connect(action, &QAction::triggered, context, [item] { Dispatch([&] { item->UserClick(); }); });
+    }
+}
+
 int ModelPosition(const QPlainTextEdit* widget, int position) {
     return position + widget->document()->findBlock(position).blockNumber();
 }
@@ -226,6 +236,18 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         };
         connect(text, &QPlainTextEdit::selectionChanged, this, select);
         connect(text, &QPlainTextEdit::cursorPositionChanged, this, select);
+        if (memo->PopupMenu) {
+            // The editing entries as always, then the memo's own.
+            text->setContextMenuPolicy(Qt::CustomContextMenu);
+            TPopupMenu* popup = memo->PopupMenu;
+            connect(text, &QWidget::customContextMenuRequested, this, [popup, text](const QPoint& at) {
+                QMenu* menu = text->createStandardContextMenu(at);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addSeparator();
+                AddMenuItems(*menu, *popup, text);
+                menu->popup(text->viewport()->mapToGlobal(at));
+            });
+        }
         apply = [memo, text](TAspect aspect) {
             if (aspect == TAspect::Text) ShowLines(*memo, text);
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, text);
@@ -297,18 +319,25 @@ void Binding::Bind(TControl& model, QWidget* widget) {
     } else if (auto* chart = dynamic_cast<TChart*>(&model)) {
         auto* view = static_cast<ChartView*>(widget);
         view->SetPoints(chart->Points());
+        view->SetNotice(chart->Notice());
+        connect(view, &ChartView::NoticeClicked, this, [chart] { Dispatch([&] { chart->UserClickNotice(); }); });
         apply = [chart, view](TAspect aspect) {
             if (aspect == TAspect::Items) view->SetPoints(chart->Points());
+            if (aspect == TAspect::Text) view->SetNotice(chart->Notice());
         };
+        // The keyboard reaches the chart for its menu; a click on it leaves the focus where it is,
+        // so zooming does not end the edit of the data field.
+        if (chart->CanFocus) {
+            view->setFocusPolicy(Qt::TabFocus);
+            TrackFocus(model, widget);
+        }
     } else if (auto* image = dynamic_cast<TImage*>(&model)) {
         if (image->PopupMenu) {
             widget->setContextMenuPolicy(Qt::CustomContextMenu);
             TPopupMenu* popup = image->PopupMenu;
             connect(widget, &QWidget::customContextMenuRequested, this, [popup, widget](const QPoint& at) {
                 QMenu menu(widget);
-                for (TMenuItem* item : popup->Items)
-                    connect(menu.addAction(item->Text), &QAction::triggered, widget,
-                            [item] { Dispatch([&] { item->UserClick(); }); });
+                AddMenuItems(menu, *popup, widget);
                 menu.exec(widget->mapToGlobal(at));
             });
         }

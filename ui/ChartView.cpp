@@ -1,126 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartView.h"
 
-#include <QLinearGradient>
-#include <QPainter>
+#include "chart/ChartPicture.h"
+#include "editor/Dispatch.h"
+#include "ui/ChartPictureDialog.h"
+#include "ui/LargeChartWindow.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleHints>
+
 #include <cstdlib>
 
 namespace {
 
-const QColor kLineColor(0x44, 0x66, 0xA3);
 const QColor kZoomOutline(0xC0, 0xC0, 0xC0);
-const QCPRange kEmptyRange(0, 1);
 
-// A range that shows all of [lower, upper] that the chart can show, widened by `margin` (a
-// fraction of its width) on each side. The library refuses ranges reaching towards +-1e250;
-// values beyond (a mistyped exponent) are left off the axes rather than keeping them stuck on
-// the previous data. A single value gets room around it, so that a lone point, a flat line or
-// sticks all at one energy sit in the middle of the plot area instead of giving the axis no width.
-QCPRange ShowingRange(double lower, double upper, double margin) {
-    const double reach = QCPRange::maxRange / 4;
-    lower = std::clamp(lower, -reach, reach);
-    upper = std::clamp(upper, -reach, reach);
-    if (upper - lower > QCPRange::minRange) {
-        const double room = (upper - lower) * margin;
-        return QCPRange(std::max(lower - room, -reach), std::min(upper + room, reach));
-    }
-    const double room = std::max(1.0, std::abs(lower) * 0.05);
-    return QCPRange(lower - room, lower + room);
+QSize& ChosenPictureSize() {
+    static QSize size = kDefaultPictureSize;
+    return size;
 }
 
-// The energies get room on both sides, so the sticks of a line spectrum at the lowest and the
-// highest energy stand inside the plot area and not on its frame, where the axis hides them.
-// The intensities keep their exact extent: the zero baseline of the sticks is the axis.
-constexpr double kEnergyMargin = 0.02;
-
-// Widens `bounds` to take in `value`; starts them when `started` is false.
-void TakeIn(QCPRange& bounds, double value, bool started) {
-    if (!started) {
-        bounds = QCPRange(value, value);
-    } else {
-        bounds.lower = std::min(bounds.lower, value);
-        bounds.upper = std::max(bounds.upper, value);
-    }
+QString& ChosenPictureFile() {
+    static QString file;
+    return file;
 }
-
-// Points at the lowest intensity of the range, or at the upper end of a range (the highest
-// energy of a zoom), fall one pixel beyond the plot area, where the library clips them: the zero
-// baseline of every line spectrum and such a stick would vanish. The clip takes in that border.
-class SpectrumGraph : public QCPGraph {
-public:
-    using QCPGraph::QCPGraph;
-
-protected:
-    QRect clipRect() const override { return QCPGraph::clipRect().adjusted(0, 0, 1, 1); }
-};
 
 }  // namespace
 
-ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
-    // All mouse handling is this class's own; the library's drag, zoom and selection stay off.
-    setInteractions(QCP::Interactions());
-    setSelectionRectMode(QCP::srmNone);
-    legend->setVisible(false);
-
-    graph_ = new SpectrumGraph(xAxis, yAxis);
-    // Unsmoothed, a one-pixel line keeps its colour on the gradient; smoothing turns a stick
-    // that falls between two pixel columns into two greyish ones.
-    graph_->setAntialiased(false);
-    graph_->setPen(QPen(kLineColor, 1));
-    graph_->setLineStyle(QCPGraph::lsLine);
-    graph_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-
-    QLinearGradient plotArea(0, 0, 0, 1);
-    plotArea.setCoordinateMode(QGradient::ObjectMode);
-    plotArea.setColorAt(0, QColor(0xFF, 0xFF, 0x00));
-    plotArea.setColorAt(1, QColor(0xFF, 0x00, 0x00));
-    axisRect()->setBackground(QBrush(plotArea));
-    // The axes go under the data, so that the first stick and the zero baseline of a line
-    // spectrum are not hidden by the axis lines they sit on.
-    moveLayer(layer(QStringLiteral("axes")), layer(QStringLiteral("main")), limBelow);
-
-    xAxis->setLabel(QStringLiteral("hv / eV"));
-    yAxis->setLabel(QStringLiteral("Intensity / arb. unit"));
-    xAxis->setRange(kEmptyRange);
-    yAxis->setRange(kEmptyRange);
+ChartView::ChartView(QWidget* parent) : SpectrumPlot(parent), notice_(new QLabel(this)) {
+    notice_->setObjectName(QStringLiteral("ChartNotice"));
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setCursor(Qt::PointingHandCursor);
+    notice_->setToolTip(QStringLiteral("Click to select the line in the data field"));
+    notice_->setStyleSheet(QStringLiteral(
+        "QLabel { background: rgba(255, 255, 255, 225); color: #202020; border: 1px solid #808080; padding: 1px 5px; }"));
+    notice_->hide();
+    notice_->installEventFilter(this);
 }
 
-void ChartView::SetPoints(const std::vector<PlotPoint>& ordered) {
-    QVector<QCPGraphData> data;
-    data.reserve(static_cast<qsizetype>(ordered.size()));
-    hasBounds_ = false;
-    for (const PlotPoint& point : ordered) {
-        data.append(QCPGraphData(point.x, point.y));
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            TakeIn(xBounds_, point.x, hasBounds_);
-            TakeIn(yBounds_, point.y, hasBounds_);
-            hasBounds_ = true;
-        }
-    }
-    graph_->data()->set(data, true);
-    if (automatic_) ApplyAutomaticRanges();
-    replot(rpQueuedReplot);
+ChartView::~ChartView() { delete large_; }
+
+QSize ChartView::PictureSize() { return ChosenPictureSize(); }
+
+void ChartView::SetNotice(const QString& text) {
+    if (text == notice_->text() && notice_->isHidden() == text.isEmpty()) return;
+    notice_->setText(text);
+    notice_->setVisible(!text.isEmpty());
+    PlaceNotice();
+    emit NoticeChanged();
 }
 
-void ChartView::ApplyAutomaticRanges() {
-    if (hasBounds_) {
-        xAxis->setRange(ShowingRange(xBounds_.lower, xBounds_.upper, kEnergyMargin));
-        yAxis->setRange(ShowingRange(yBounds_.lower, yBounds_.upper, 0));
-    } else {
-        xAxis->setRange(kEmptyRange);
-        yAxis->setRange(kEmptyRange);
+QString ChartView::Notice() const { return notice_->isHidden() ? QString() : notice_->text(); }
+
+void ChartView::PlaceNotice() {
+    notice_->adjustSize();
+    notice_->move(width() - notice_->width() - 4, 4);
+}
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+    SpectrumPlot::resizeEvent(event);
+    PlaceNotice();
+}
+
+bool ChartView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == notice_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit NoticeClicked();
+        return true;
     }
+    return SpectrumPlot::eventFilter(watched, event);
 }
 
 void ChartView::paintEvent(QPaintEvent* event) {
-    QCustomPlot::paintEvent(event);
+    SpectrumPlot::paintEvent(event);
+    QPainter painter(this);
+    if (hasFocus()) {
+        // Where the keyboard is: the Menu key acts on the chart now.
+        QPen focus(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(focus);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     if (drag_ != Drag::Zoom || dragEnd_ == dragStart_) return;
     // Drawn over the finished plot instead of as a plot layer, so following the pointer costs a
     // repaint of the widget and never a replot of the data.
-    QPainter painter(this);
     painter.setPen(QPen(kZoomOutline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(dragStart_, dragEnd_).normalized());
@@ -138,10 +105,11 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
         drag_ = Drag::Zoom;
     } else if (event->button() == Qt::RightButton) {
         drag_ = Drag::Scroll;
+        scrolled_ = false;
         scrollStartX_ = xAxis->range();
         scrollStartY_ = yAxis->range();
     } else {
-        QCustomPlot::mousePressEvent(event);
+        SpectrumPlot::mousePressEvent(event);
         return;
     }
     dragStart_ = position;
@@ -165,7 +133,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
         ScrollTo(position);
         break;
     case Drag::None:
-        QCustomPlot::mouseMoveEvent(event);
+        SpectrumPlot::mouseMoveEvent(event);
         return;
     }
     event->accept();
@@ -180,8 +148,9 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (drag_ == Drag::Scroll && event->button() == Qt::RightButton) {
         ScrollTo(position);
         drag_ = Drag::None;
+        if (!scrolled_) OpenMenu(position);
     } else if (drag_ == Drag::None) {
-        QCustomPlot::mouseReleaseEvent(event);
+        SpectrumPlot::mouseReleaseEvent(event);
         return;
     }
     event->accept();
@@ -189,22 +158,73 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ChartView::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
+void ChartView::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        SpectrumPlot::keyPressEvent(event);
+        return;
+    }
+    OpenMenu(rect().center());
+    event->accept();
+}
+
+void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's menu comes with the release of a right click that did not scroll.
+    if (event->reason() != QContextMenuEvent::Mouse) OpenMenu(rect().center());
+    event->accept();
+}
+
+QMenu* ChartView::OpenMenu(QPoint at) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("ChartMenu"));
+    menu->addAction(QStringLiteral("Save chart as..."), this, [this] { SaveChartAs(); });
+    menu->addAction(QStringLiteral("Copy chart"), this, [this] { CopyChart(); });
+    if (offersLargeChart_) menu->addAction(QStringLiteral("Open large chart"), this, [this] { OpenLargeChart(); });
+    menu->popup(mapToGlobal(at));
+    return menu;
+}
+
+void ChartView::SaveChartAs() {
+    ChartPictureDialog dialog(window());
+    dialog.SetPictureSize(ChosenPictureSize());
+    dialog.SetFileName(ChosenPictureFile());
+    if (dialog.exec() != QDialog::Accepted) return;
+    ChosenPictureSize() = dialog.PictureSize();
+    ChosenPictureFile() = dialog.FileName();
+    Dispatch([&] { SaveChartPicture(*this, dialog.FileName(), dialog.Format(), dialog.PictureSize()); });
+}
+
+void ChartView::CopyChart() {
+    QGuiApplication::clipboard()->setImage(ChartImage(*this, ChosenPictureSize()));
+}
+
+LargeChartWindow* ChartView::OpenLargeChart() {
+    if (!large_) large_ = new LargeChartWindow(*this);
+    large_->show();
+    large_->raise();
+    large_->activateWindow();
+    return large_;
+}
+
 void ChartView::FinishZoomDrag(QPoint end) {
     const QPoint span = end - dragStart_;
     if (std::abs(span.x()) <= kDragThreshold || std::abs(span.y()) <= kDragThreshold) return;
     if (span.x() > 0) {
-        xAxis->setRange(QCPRange(xAxis->pixelToCoord(dragStart_.x()), xAxis->pixelToCoord(end.x())));
-        yAxis->setRange(QCPRange(yAxis->pixelToCoord(dragStart_.y()), yAxis->pixelToCoord(end.y())));
-        automatic_ = false;
+        FixRanges(QCPRange(xAxis->pixelToCoord(dragStart_.x()), xAxis->pixelToCoord(end.x())),
+                  QCPRange(yAxis->pixelToCoord(dragStart_.y()), yAxis->pixelToCoord(end.y())));
     } else {
-        automatic_ = true;
-        ApplyAutomaticRanges();
+        RestoreAutomaticRanges();
     }
-    replot(rpQueuedReplot);
 }
 
 void ChartView::ScrollTo(QPoint position) {
     if (position == dragEnd_) return;
+    // A right click that trembles by a pixel is still a click; once the pointer has gone the
+    // system's drag distance, the scroll covers the whole way from the press.
+    if (!scrolled_ && (position - dragStart_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) return;
+    scrolled_ = true;
     dragEnd_ = position;
     // Measured against the ranges at the press, so the point under the pointer stays under it
     // however many moves arrive.
@@ -212,8 +232,6 @@ void ChartView::ScrollTo(QPoint position) {
     yAxis->setRange(scrollStartY_);
     const double dx = xAxis->pixelToCoord(dragStart_.x()) - xAxis->pixelToCoord(position.x());
     const double dy = yAxis->pixelToCoord(dragStart_.y()) - yAxis->pixelToCoord(position.y());
-    xAxis->setRange(scrollStartX_.lower + dx, scrollStartX_.upper + dx);
-    yAxis->setRange(scrollStartY_.lower + dy, scrollStartY_.upper + dy);
-    automatic_ = false;
-    replot(rpQueuedReplot);
+    FixRanges(QCPRange(scrollStartX_.lower + dx, scrollStartX_.upper + dx),
+              QCPRange(scrollStartY_.lower + dy, scrollStartY_.upper + dy));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QtPlatform.h"
 
+#include "ui/ImportDialog.h"
+
 #include "editor/ControlsSimple.h"
 #include "records/Markup.h"
 #include "ui/HttpGet.h"
@@ -119,3 +121,10 @@ QByteArray QtPlatform::HttpGet(const QUrl& url) {
 QString QtPlatform::Today() { return TodayText(); }
 
 int QtPlatform::ShowModal(TFCreate& dialog) { return WCreate::ShowModal(dialog, window_); }
+
+std::optional<QStringList> QtPlatform::RunImportDialog(const QString& fileName, const QByteArray& bytes,
+                                                       bool lineSpectrum) {
+    ImportDialog dialog(fileName, bytes, lineSpectrum, window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.PointLines();
+}

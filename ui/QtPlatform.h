@@ -22,6 +22,8 @@ public:
     QByteArray HttpGet(const QUrl& url) override;
     QString Today() override;
     int ShowModal(TFCreate& dialog) override;
+    std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
+                                               bool lineSpectrum) override;
 
 private:
     QPointer<QWidget> window_;

@@ -4,11 +4,15 @@
 #include "editor/TFMain.h"
 #include "editor/Dispatch.h"
 #include "ui/Binding.h"
+#include "ui/ChartView.h"
+#include "ui/DataFileDrop.h"
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -53,9 +57,38 @@ WMain::WMain(TFMain& form, QWidget* parent)
         previous = widget;
     }
 
+    // Files dropped anywhere go by the window's rule. The data field and the chart get filters of
+    // their own below, which run first: one data file dropped there goes straight to the import.
     setAcceptDrops(true);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    WireImport();
+}
+
+void WMain::WireImport() {
+    auto* data = static_cast<QPlainTextEdit*>(WidgetOf(form_.Memo4));
+    auto* chart = static_cast<ChartView*>(WidgetOf(form_.Chart1));
+
+    // Ctrl+I anywhere in the spectrum panel imports points, as the data field's menu does.
+    auto* importKey = new QShortcut(QKeySequence(form_.MenuItem2.ShortCut), WidgetOf(form_.Panel2));
+    importKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(importKey, &QShortcut::activated, this, [this] { Dispatch([&] { form_.MenuItem2.UserClick(); }); });
+
+    const auto importFile = [this](const QString& fileName) {
+        Dispatch([&] { form_.ImportPointsFromFile(fileName); });
+    };
+    const auto openDocument = [this](const QString& fileName) { OpenFiles({fileName}); };
+    new DataFileDrop(data->viewport(), importFile, openDocument);
+    new DataFileDrop(chart, importFile, openDocument);
+
+    // The notice's line is selected in the data field, which takes the focus to show it.
+    connect(chart, &ChartView::NoticeClicked, this, [this, data] {
+        if (form_.Memo4.SelLength() == 0) return;
+        raise();
+        activateWindow();
+        data->setFocus(Qt::OtherFocusReason);
+        data->ensureCursorVisible();
+    });
 }
 
 WMain::~WMain() { binding_->Detach(); }

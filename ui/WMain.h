@@ -29,6 +29,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The ways into the import of points besides the data field's menu, and the notice's click.
+    void WireImport();
+
     TFMain& form_;
     Binding* binding_;
     bool shown_ = false;

@@ -64,8 +64,9 @@ TEST(FMain, TabOrderRunsThroughThePanelsAsDesigned) {
     const QStringList spectrum = {"Button4", "Button1", "Button2", "Button3", "Edit17", "Edit11", "Edit12",
                                   "ComboBox1", "Memo2", "Edit14", "Edit13", "Edit15", "Edit18", "Memo3",
                                   "Edit16", "CheckBox1", "Memo4", "Button8", "Button15", "Button16", "Button5"};
+    const QStringList plot = {"Chart1"};  // for its menu key
     const QStringList database = {"ListBox1", "Button11", "Button10", "Button20"};
-    EXPECT_EQ(names, species + spectrum + database);
+    EXPECT_EQ(names, species + spectrum + plot + database);
 }
 
 namespace {

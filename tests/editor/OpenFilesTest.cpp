@@ -134,9 +134,6 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
          }()),
          "No mapping for the Unicode character exists in the target multi-byte code page.", "New species",
          "New spectrum", kSpeciesInput},
-        {"data file", Write("points.txt", "9.2 0.1\r\n9.3 0.5\r\n"),
-         Path("points.txt") + " is not a species, spectrum or database file.", "New species", "New spectrum",
-         kSpeciesInput},
         {"missing", Path("missing.json"), "The specified file was not found.", "New species", "New spectrum",
          kSpeciesInput},
         {"a folder", [&] {
@@ -280,4 +277,24 @@ TEST_F(OpenFiles, AnEditBeingTypedCountsAsUnsaved) {
     EXPECT_EQ(platform.questions, QStringList{"The species has unsaved changes. Discard them?"});
     EXPECT_EQ(form.Edit2.Text(), "18.015");
     EXPECT_EQ(form.Edit1.Text(), "New species");
+}
+
+// A file that is no document holds points: it goes to the import dialog for the current spectrum,
+// which replaces the data field's text only, so nothing is asked.
+TEST_F(OpenFiles, AFileOfPointsGoesToTheImport) {
+    Type(form.Edit1, QStringLiteral("Mine"));
+    const QString points = Write("tpes.csv", "Energy / eV;Intensity\n9,20;0,10\n9,30;0,50\n");
+    QStringList imported;
+    platform.importScript = [&](const QString& fileName, const QByteArray& bytes, bool) {
+        imported << fileName;
+        EXPECT_TRUE(bytes.startsWith("Energy / eV;"));
+        return std::optional<QStringList>(QStringList{"9.2 0.1", "9.3 0.5"});
+    };
+    Open({points});
+    EXPECT_EQ(imported, QStringList{points});
+    EXPECT_EQ(form.Memo4.Text(), "9.2 0.1\r\n9.3 0.5");
+    EXPECT_EQ(form.Edit1.Text(), "Mine");
+    EXPECT_TRUE(platform.questions.isEmpty());
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join(u'\n').toStdString();
+    EXPECT_EQ(form.Caption(), kSpeciesInput);
 }

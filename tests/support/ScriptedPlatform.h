@@ -35,6 +35,9 @@ public:
     QList<QUrl> requests;
     QString today = QStringLiteral("2026-01-15");
     std::function<void(TFCreate&)> modalScript;  // what the user does in the assembly dialog
+    // What the user takes in the import dialog, given the file; nothing for Cancel.
+    std::function<std::optional<QStringList>(const QString& fileName, const QByteArray& bytes, bool lineSpectrum)>
+        importScript;
 
     bool Confirm(const QString& question) override {
         questions << question;
@@ -61,6 +64,15 @@ public:
         dialog.Show();
         if (dialog.ModalResult == TFCreate::mrNone && modalScript) modalScript(dialog);
         return dialog.ModalResult;
+    }
+
+    std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
+                                               bool lineSpectrum) override {
+        if (!importScript) {
+            ADD_FAILURE() << "unexpected import dialog";
+            return std::nullopt;
+        }
+        return importScript(fileName, bytes, lineSpectrum);
     }
 
     // Cancelled dialogs.

@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ChartView.h"
 
+#include "chart/ChartPicture.h"
+#include "ui/ChartPictureDialog.h"
+#include "ui/LargeChartWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -254,3 +266,165 @@ TEST_F(ChartViewTest, TheOuterSticksStandInsideTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+QMenu* OpenChartMenu(const QWidget& parent) {
+    QMenu* menu = parent.findChild<QMenu*>(QStringLiteral("ChartMenu"));
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+QStringList Entries(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    return texts;
+}
+
+void CloseMenus(const QWidget& parent) {
+    for (QMenu* menu : parent.findChildren<QMenu*>()) menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QStringList kChartMenu = {"Save chart as...", "Copy chart", "Open large chart"};
+
+}  // namespace
+
+TEST_F(ChartViewTest, ARightClickThatDoesNotMoveOpensTheChartMenuAndARightDragScrolls) {
+    const struct {
+        QPoint move;
+        bool menu;
+    } cases[] = {{{0, 0}, true}, {{2, 1}, true}, {{30, 20}, false}, {{-12, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moved " << c.move.x() << ", " << c.move.y());
+        view.RestoreAutomaticRanges();
+        const Ranges before = CurrentRanges(view);
+        QTest::mousePress(&view, Qt::RightButton, {}, Middle());
+        if (!c.move.isNull()) QTest::mouseMove(&view, Middle() + c.move);
+        QTest::mouseRelease(&view, Qt::RightButton, {}, Middle() + c.move);
+        QMenu* menu = OpenChartMenu(view);
+        EXPECT_EQ(menu != nullptr, c.menu);
+        if (menu) {
+            EXPECT_EQ(Entries(menu), kChartMenu);
+        }
+        if (c.menu) {
+            ExpectRanges(view, before);
+            EXPECT_TRUE(view.AutomaticRanges());
+        } else {
+            EXPECT_FALSE(view.AutomaticRanges());
+        }
+        CloseMenus(view);
+    }
+}
+
+TEST_F(ChartViewTest, TheMenuKeyOpensTheChartMenu) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        QTest::keyClick(&view, key, modifiers);
+        QMenu* menu = OpenChartMenu(view);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Entries(menu), kChartMenu);
+        CloseMenus(view);
+    }
+    QTest::keyClick(&view, Qt::Key_A);
+    EXPECT_FALSE(OpenChartMenu(view));
+}
+
+TEST_F(ChartViewTest, CopyChartPutsThePictureOnTheClipboard) {
+    QGuiApplication::clipboard()->clear();
+    view.CopyChart();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), ChartView::PictureSize());
+    EXPECT_EQ(view.size(), QSize(666, 201)) << "the chart on screen keeps its size";
+}
+
+TEST_F(ChartViewTest, TheLargeChartFollowsTheChartWhileOpen) {
+    QWidget window;
+    ChartView* small = new ChartView(&window);
+    small->SetPoints(Ramp());
+    small->SetNotice(QStringLiteral("1 line is not a point: line 1"));
+    QPointer<LargeChartWindow> large = small->OpenLargeChart();
+    ASSERT_TRUE(large);
+    EXPECT_EQ(small->OpenLargeChart(), large) << "one large chart at a time";
+    ChartView* big = large->View();
+    EXPECT_EQ(big->Points(), Ramp());
+    EXPECT_EQ(big->Notice(), "1 line is not a point: line 1");
+    EXPECT_TRUE(large->isWindow());
+
+    small->SetPoints({{1, 2}, {3, 4}});
+    small->SetNotice(QString());
+    EXPECT_EQ(big->Points(), (std::vector<PlotPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(big->Notice(), "");
+
+    // Its own zoom and menu, without a large chart of its own.
+    QTest::keyClick(big, Qt::Key_Menu);
+    QMenu* menu = OpenChartMenu(*big);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(Entries(menu), QStringList({"Save chart as...", "Copy chart"}));
+    CloseMenus(*big);
+
+    int clicks = 0;
+    QObject::connect(small, &ChartView::NoticeClicked, [&] { ++clicks; });
+    small->SetNotice(QStringLiteral("2 lines are not points: line 3"));
+    QLabel* notice = big->findChild<QLabel*>(QStringLiteral("ChartNotice"));
+    ASSERT_TRUE(notice);
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "a click on the large chart's notice is one on the chart's";
+
+    QTest::keyClick(large, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(large) << "Escape closes the large chart";
+}
+
+TEST_F(ChartViewTest, TheNoticeSitsInTheTopRightCornerAndReportsClicks) {
+    QLabel* notice = view.findChild<QLabel*>(QStringLiteral("ChartNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
+    view.SetNotice(QStringLiteral("2 lines are not points: line 1"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "2 lines are not points: line 1");
+    EXPECT_LE(notice->geometry().right(), view.width() - 1);
+    EXPECT_GE(notice->geometry().left(), view.width() / 2);
+    EXPECT_LE(notice->geometry().top(), 8);
+    int clicks = 0;
+    QObject::connect(&view, &ChartView::NoticeClicked, [&] { ++clicks; });
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    view.resize(800, 201);
+    EXPECT_EQ(notice->geometry().right(), 800 - 1 - 4);
+    view.SetNotice(QString());
+    EXPECT_FALSE(notice->isVisible());
+}
+
+TEST(ChartPictureDialog, TheFormatFollowsTheExtensionAndTheOtherWayRound) {
+    ChartPictureDialog dialog;
+    EXPECT_EQ(dialog.PictureSize(), kDefaultPictureSize);
+    dialog.SetFileName(QStringLiteral("/tmp/furan.svg"));
+    EXPECT_EQ(dialog.Format(), PictureFormat::Svg);
+    auto* format = dialog.findChild<QComboBox*>();
+    ASSERT_TRUE(format);
+    format->setCurrentIndex(2);
+    emit format->activated(2);
+    EXPECT_EQ(dialog.FileName(), "/tmp/furan.pdf");
+    EXPECT_EQ(dialog.Format(), PictureFormat::Pdf);
+    dialog.SetPictureSize(QSize(640, 480));
+    EXPECT_EQ(dialog.PictureSize(), QSize(640, 480));
+    dialog.SetPictureSize(QSize(20, 99999));
+    EXPECT_EQ(dialog.PictureSize(), QSize(kMinPictureSide, kMaxPictureSide)) << "sizes stay in bounds";
+}
+
+TEST_F(ChartViewTest, SaveChartAsWritesThePictureChosenInTheDialog) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chart.svg"));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ChartPictureDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->SetFileName(file);
+        dialog->SetPictureSize(QSize(400, 300));
+        dialog->accept();
+    });
+    view.SaveChartAs();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("viewBox=\"0 0 400 300\""));
+    EXPECT_EQ(ChartView::PictureSize(), QSize(400, 300)) << "the size chosen is kept for the next picture";
+}

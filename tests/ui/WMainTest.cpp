@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -331,6 +332,31 @@ TEST_F(MainWindow, DroppedDatabaseShowsTheDatabasePanel) {
     EXPECT_EQ(list->currentRow(), 0);
 }
 
+// A file of points goes to the import wherever it is dropped; several files dropped on the data
+// field go by the window's rule too, as species files that make a database.
+TEST_F(MainWindow, PointsAndSeveralFilesFollowTheSameRuleEverywhere) {
+    QTemporaryDir dir;
+    QFile points(dir.filePath("tpes.csv"));
+    ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+    points.write("9,20;0,10\n");
+    points.close();
+    platform.importScript = [](const QString&, const QByteArray&, bool) {
+        return std::optional<QStringList>(QStringList{"9.2 0.1"});
+    };
+    const std::unique_ptr<QMimeData> pointsDrag(FileDrag({points.fileName()}));
+    DragAndDrop(Widget(form.Edit11), *pointsDrag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Memo4.Text() == "9.2 0.1"; }, 2000)) << form.Memo4.Text().toStdString();
+
+    WriteSpeciesFile(dir.filePath("water.json"), Entry("Water"));
+    WriteSpeciesFile(dir.filePath("ammonia.json"), Entry("Ammonia"));
+    platform.answers = {true};  // the imported points are unsaved work
+    const std::unique_ptr<QMimeData> species(FileDrag({dir.filePath("water.json"), dir.filePath("ammonia.json")}));
+    DragAndDrop(static_cast<QPlainTextEdit*>(Widget(form.Memo4))->viewport(), *species);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 943; }, 2000));
+    EXPECT_EQ(form.ListBox1.Items(), (QStringList{"(W) Water", "(A) Ammonia"}));
+    EXPECT_TRUE(platform.errors.isEmpty());
+}
+
 // Dragged text, and links that are no local files, stay the fields' own.
 TEST_F(MainWindow, OtherDragsAreLeftToTheFields) {
     auto* name = static_cast<QLineEdit*>(Widget(form.Edit1));
@@ -430,4 +456,117 @@ TEST_F(MainWindow, AStructureRequestWithoutDigitsSaysSo) {
     QTest::mouseClick(Widget(form.Button17), Qt::LeftButton);
     EXPECT_EQ(errors, QStringList{"The CAS number holds no digits."});
     EXPECT_TRUE(platform.requests.isEmpty());
+}
+
+namespace {
+
+const QByteArray kTpes = "# TPES scan\nEnergy / eV;Intensity\n9,20;0,10\n9,30;0,50\n9,40;1,00\n";
+
+class DataFileWays : public MainWindow {
+protected:
+    DataFileWays() {
+        platform.importScript = [this](const QString& fileName, const QByteArray& bytes, bool) {
+            imported << fileName;
+            return std::optional<QStringList>(QStringList{QString::number(bytes.size()) + QStringLiteral(" 1")});
+        };
+    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QPlainTextEdit* Data() { return static_cast<QPlainTextEdit*>(Widget(form.Memo4)); }
+
+    // Drags one file onto a widget and drops it there; whether the widget took it.
+    bool DropFile(QWidget* target, const QString& fileName) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(fileName)});
+        mime.setText(QUrl::fromLocalFile(fileName).toString());
+        const QPointF at(target->width() / 2, target->height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();  // the import waits for the drop to end
+        return drop.isAccepted();
+    }
+
+    QTemporaryDir dir;
+    QStringList imported;
+};
+
+}  // namespace
+
+TEST_F(DataFileWays, TheDataFieldsMenuOffersTheImportAfterItsEditingEntries) {
+    const QString file = WriteFile(QStringLiteral("tpes.csv"), kTpes);
+    platform.Choose(file);
+    emit Data()->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GT(actions.size(), 3);
+    EXPECT_EQ(actions.back()->text(), "Import points from file...");
+    EXPECT_EQ(actions.back()->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    actions.back()->trigger();
+    menu->close();
+    EXPECT_EQ(imported, QStringList{file});
+    EXPECT_EQ(Data()->toPlainText(), QString::number(kTpes.size()) + " 1");
+}
+
+TEST_F(DataFileWays, CtrlIImportsWhileTheSpectrumPanelHasTheFocus) {
+    const struct {
+        const TControl* focused;
+        bool opens;
+    } cases[] = {{&form.Memo4, true}, {&form.Edit17, true}, {&form.ComboBox1, true}, {&form.Edit1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused->Name().toStdString());
+        platform.Cancel();
+        Widget(*c.focused)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(platform.fileChoices.empty(), c.opens);
+        platform.fileChoices.clear();
+    }
+}
+
+TEST_F(DataFileWays, ADataFileDroppedOnTheDataFieldOrTheChartIsImported) {
+    const QString file = WriteFile(QStringLiteral("scan.dat"), "9.2 0.1\n");
+    for (QWidget* target : {Data()->viewport(), Widget(form.Chart1)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        imported.clear();
+        EXPECT_TRUE(DropFile(target, file));
+        EXPECT_EQ(imported, QStringList{file});
+        EXPECT_EQ(form.Memo4.Text(), "8 1");
+        form.Memo4.SetText(QString());
+    }
+}
+
+TEST_F(DataFileWays, ADocumentDroppedOnTheDataFieldIsNoDataFile) {
+    const QString species = WriteFile(QStringLiteral("water.json"), "\xEF\xBB\xBF{\r\n    \"Type\": \"Species v1\"\r\n}\r\n");
+    form.Memo4.SetText(QStringLiteral("1 2"));
+    // It goes by the window's rule: a species would replace the changed one, so that is asked.
+    platform.answers = {false};
+    DropFile(Data()->viewport(), species);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.questions.isEmpty(); }, 2000));
+    EXPECT_EQ(platform.questions, QStringList{"The species has unsaved changes. Discard them?"});
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_EQ(form.Memo4.Text(), "1 2") << "nor is its name typed into the field";
+}
+
+TEST_F(DataFileWays, TheNoticesClickSelectsTheLineInTheDataField) {
+    auto* chart = static_cast<ChartView*>(Widget(form.Chart1));
+    Data()->setFocus();
+    QTest::keyClicks(Data(), "10 5");
+    QTest::keyClick(Data(), Qt::Key_Return);
+    QTest::keyClicks(Data(), "9,2;0,1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->Notice().isEmpty(); }, 3000));
+    EXPECT_EQ(chart->Notice(), "1 line is not a point: line 2");
+    Widget(form.Edit1)->setFocus();
+    QLabel* notice = chart->findChild<QLabel*>(QStringLiteral("ChartNotice"));
+    ASSERT_TRUE(notice && notice->isVisible());
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_TRUE(Data()->hasFocus());
+    EXPECT_EQ(Data()->textCursor().selectedText(), "9,2;0,1");
 }

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "records/SpectrumText.h"
+
+#include <qcustomplot.h>
+
+#include <vector>
+
+// The spectrum chart as it looks wherever it is drawn (the window, the large chart, the import
+// preview, pictures written by specdb): one line through the points in the order they are
+// handed over, on a yellow-to-red plot area, with ranges that follow the data unless they were
+// fixed. The automatic energy range reaches 2 % of its width beyond the lowest and highest
+// energy; a single energy gets 5 % of its value (at least 1) on each side. The mouse is left to
+// the views that want it.
+class SpectrumPlot : public QCustomPlot {
+    Q_OBJECT
+
+public:
+    explicit SpectrumPlot(QWidget* parent = nullptr);
+
+    // Replaces the drawn points. `ordered` must already be in chart order (ascending x, equal x
+    // in the order wanted): the graph takes them as they are, because the order of equal x is
+    // what draws the sticks of a line spectrum and the library's own sort does not keep it.
+    // The redraw is queued, so several changes within one event cost one drawing.
+    void SetPoints(const std::vector<PlotPoint>& ordered);
+    const std::vector<PlotPoint>& Points() const { return points_; }
+
+    // Whether the ranges follow the data (no zoom or scroll in force).
+    bool AutomaticRanges() const { return automatic_; }
+    // Lets the ranges follow the data again.
+    void RestoreAutomaticRanges();
+    // Fixes the ranges until RestoreAutomaticRanges.
+    void FixRanges(const QCPRange& x, const QCPRange& y);
+
+signals:
+    // After SetPoints.
+    void PointsChanged();
+
+protected:
+    QCPGraph* Graph() const { return graph_; }
+
+private:
+    void ApplyAutomaticRanges();
+
+    QCPGraph* graph_;
+    std::vector<PlotPoint> points_;
+    bool automatic_ = true;
+
+    // Bounds of the finite coordinates of the current points, for the automatic ranges.
+    bool hasBounds_ = false;
+    QCPRange xBounds_;
+    QCPRange yBounds_;
+};
+
+// The text of the axes is the application's font, as for every other widget. A program that
+// draws charts without a window sets this one, the family and size the window uses, so that
+// its pictures look like the window's chart.
+QFont ChartFont();

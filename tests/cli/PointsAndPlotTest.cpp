@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// specdb points and specdb plot: the spectrum chosen, the points as text, the chart as a picture
+// drawn without a display, and pictures that the file system refuses.
+
+#include "cli/Specdb.h"
+#include "documents/Documents.h"
+#include "support/ChildProcess.h"
+#include "support/SmallDisk.h"
+#include "support/TempFiles.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+Result Specdb(const QStringList& arguments) {
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const int status = RunSpecdb(arguments, outStream, errStream);
+    return {status, out, err};
+}
+
+// specdb itself, as a curator's script runs it: no display, no platform chosen.
+Result RunProgram(const QStringList& arguments) {
+    QProcess specdb;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    specdb.setProcessEnvironment(environment);
+    specdb.start(QStringLiteral(SPECDB_PROGRAM), arguments);
+    EXPECT_TRUE(specdb.waitForFinished(60000));
+    return {specdb.exitCode(), QString::fromUtf8(specdb.readAllStandardOutput()),
+            QString::fromUtf8(specdb.readAllStandardError())};
+}
+
+TSpectrum Spectrum(const QString& title, std::vector<double> x, std::vector<double> y, bool sticks = false) {
+    TSpectrum s;
+    s.Title = title;
+    s.CreatedDate = QStringLiteral("2024-01-15");
+    s.XData = std::move(x);
+    s.YData = std::move(y);
+    s.LineSpectrum = sticks;
+    return s;
+}
+
+// Many sticks: as a drawing, far beyond 16 KiB.
+TSpectrum ManySticks() {
+    std::vector<double> x, y;
+    for (int i = 0; i < 2000; ++i) {
+        x.push_back(9 + i * 0.005);
+        y.push_back(1 + std::sin(i * 0.05));
+    }
+    return Spectrum(QStringLiteral("sticks"), x, y, true);
+}
+
+class PointsAndPlot : public TempFilesTest {
+protected:
+    PointsAndPlot() {
+        TSpeciesEntry furan;
+        furan.Species.Name = QStringLiteral("Furan");
+        furan.Spectra = {Spectrum(QStringLiteral("X state"), {8.88, 9, 9.25}, {0, 1.5, 0.000123}),
+                         Spectrum(QStringLiteral("A state"), {10.3, -1, 10.5, 1e20}, {2, 5, -1, 3})};
+        WriteSpeciesFile(Path(QStringLiteral("furan.json")), furan);
+        TSpeciesEntry water;
+        water.Species.Name = QStringLiteral("Water");
+        water.Spectra = {Spectrum(QStringLiteral("X"), {12.6}, {1})};
+        TSpeciesEntry sticks;
+        sticks.Species.Name = QStringLiteral("Sticks");
+        sticks.Spectra = {ManySticks()};
+        WriteDatabaseFile(Path(QStringLiteral("database.json")), {water, furan, sticks}, QStringLiteral("PES"),
+                          QStringLiteral("1.0"), QStringLiteral("2024-01-15"));
+        WriteSpectrumFile(Path(QStringLiteral("x.json")), furan.Spectra[0]);
+        WriteSpeciesFile(Path(QStringLiteral("sticks.json")), sticks);
+    }
+};
+
+TEST_F(PointsAndPlot, PointsPrintsTheChosenSpectrumAsTwoColumns) {
+    const QString xState = "8.88\t0\n9\t1.5\n9.25\t0.000123\n";
+    const QString aState = "10.3\t2\n1E20\t3\n";  // the loader drops points of -1
+    const struct {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    } cases[] = {
+        {{Path("furan.json")}, 0, xState, ""},
+        {{Path("furan.json"), "--spectrum", "2"}, 0, aState, ""},
+        {{"--entry", "1", "--spectrum", "1", Path("x.json")}, 0, xState, ""},
+        {{Path("database.json"), "--entry", "2", "--spectrum", "2"}, 0, aState, ""},
+        {{Path("database.json")}, 0, "12.6\t1\n", ""},
+        {{Path("furan.json"), "--spectrum", "3"}, 2, "", Path("furan.json") + ": no spectrum 3: entry 1 has 2 spectra\n"},
+        {{Path("furan.json"), "--entry", "2"}, 2, "", Path("furan.json") + ": no entry 2: a species file holds one entry\n"},
+        {{Path("x.json"), "--spectrum", "2"}, 2, "", Path("x.json") + ": no spectrum 2: a spectrum file holds one spectrum\n"},
+        {{Path("database.json"), "--entry", "4"}, 2, "", Path("database.json") + ": no entry 4: the database has 3 entries\n"},
+        {{Path("furan.json"), "--entry", "0"}, 2, "",
+         "specdb points: --entry needs a whole number from 1 on, not '0'\nTry 'specdb points --help'.\n"},
+        {{Path("furan.json"), "--spectrum", "two"}, 2, "",
+         "specdb points: --spectrum needs a whole number from 1 on, not 'two'\nTry 'specdb points --help'.\n"},
+        {{Path("none.json")}, 2, "", Path("none.json") + ": The specified file was not found\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = Specdb(QStringList{"points"} + c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST_F(PointsAndPlot, PlotDrawsEachFormatWithoutADisplay) {
+    const struct {
+        const char* file;
+        QStringList options;
+        QSize size;
+    } cases[] = {
+        {"furan.png", {}, QSize(1200, 600)},
+        {"sticks.png", {"--entry", "3", "--size", "640x480"}, QSize(640, 480)},
+        {"furan.svg", {"--spectrum", "2", "--size", "800x400"}, QSize(800, 400)},
+        {"furan.pdf", {"--size", "500x300"}, QSize(500, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString out = Path(QString::fromLatin1(c.file));
+        const QString source = c.options.contains("--entry") ? Path("database.json") : Path("furan.json");
+        const Result result = RunProgram(QStringList{"plot", source, "-o", out} + c.options);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "") << "nothing but errors on standard error";
+        EXPECT_EQ(result.out, "");
+        const QByteArray bytes = Read(out);
+        if (out.endsWith(".png")) {
+            EXPECT_EQ(QImage::fromData(bytes).size(), c.size);
+        }
+        if (out.endsWith(".svg")) {
+            EXPECT_TRUE(bytes.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(c.size.width()).arg(c.size.height()).toUtf8()));
+        }
+        if (out.endsWith(".pdf")) {
+            EXPECT_TRUE(bytes.startsWith("%PDF-"));
+            EXPECT_TRUE(bytes.contains(QStringLiteral("/MediaBox [0 0 %1").arg(c.size.width()).toUtf8()));
+        }
+    }
+    // The sticks are drawn in the line colour on the gradient.
+    const QImage sticks = QImage(Path("sticks.png"));
+    int lineColoured = 0;
+    for (int x = 0; x < sticks.width(); ++x) lineColoured += sticks.pixelColor(x, 240) == QColor(0x44, 0x66, 0xA3);
+    EXPECT_GT(lineColoured, 50);
+}
+
+TEST_F(PointsAndPlot, PlotRefusesWhatItCannotDraw) {
+    const struct {
+        QStringList arguments;
+        const char* err;
+    } cases[] = {
+        {{"plot", Path("furan.json"), "-o", Path("chart.gif")}, "does not end in .png, .svg or .pdf"},
+        {{"plot", Path("furan.json")}, "the picture to write is missing (-o OUT)"},
+        {{"plot", Path("furan.json"), "-o", Path("c.png"), "--size", "99x600"}, "--size must be WIDTHxHEIGHT"},
+        {{"plot", Path("furan.json"), "-o", Path("c.png"), "--size", "1200"}, "--size must be WIDTHxHEIGHT"},
+        {{"plot", Path("furan.json"), "-o", Path("c.png"), "--size", "8001x600"}, "--size must be WIDTHxHEIGHT"},
+        {{"plot", Path("furan.json"), "-o", Path("c.png"), "--spectrum", "3"}, "no spectrum 3"},
+        {{"plot", Path("none.json"), "-o", Path("c.png")}, "The specified file was not found"},
+        {{"plot", Path("furan.json"), "-o", Path("none/c.png")}, "Cannot create file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = RunProgram(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.err))) << result.err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList({"c.*", "chart.*"}, QDir::Files), QStringList());
+}
+
+// What a shell script writes on its standard output.
+QString ScriptOutput(const QString& script) {
+    FILE* pipe = popen(script.toLocal8Bit().constData(), "r");
+    if (!pipe) return QStringLiteral("popen failed");
+    QByteArray output;
+    char buffer[512];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, qsizetype(n));
+    pclose(pipe);
+    return QString::fromLocal8Bit(output);
+}
+
+QString Quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
+
+// A real full disk: a small tmpfs of a mount namespace of the child's own, filled up. The small
+// picture would wait in a buffered writer until the file is completed, the large one fails while
+// it is written; both leave nothing behind.
+TEST_F(PointsAndPlot, PlotOnAFullDiskLeavesNoFile) {
+    // The two pictures stand on both sides of 16 KiB.
+    ASSERT_EQ(RunProgram({"plot", Path("furan.json"), "-o", Path("small.png"), "--size", "100x100"}).status, 0);
+    ASSERT_EQ(RunProgram({"plot", Path("sticks.json"), "-o", Path("large.svg")}).status, 0);
+    EXPECT_LT(QFileInfo(Path("small.png")).size(), 16 * 1024);
+    EXPECT_GT(QFileInfo(Path("large.svg")).size(), 16 * 1024);
+
+    const QString disk = Path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString specdb = Quoted(QStringLiteral(SPECDB_PROGRAM));
+    const QString script = QStringLiteral("cd %1 && %2 plot %3 -o small.png --size 100x100 2>&1; echo small $?;"
+                                          " %2 plot %4 -o large.svg 2>&1; echo large $?; ls -A")
+                               .arg(Quoted(disk), specdb, Quoted(Path("furan.json")), Quoted(Path("sticks.json")));
+    RUN_IN_CHILD([&] {
+        SmallDisk small(disk.toStdString(), 64 * 1024);
+        small.LeaveFree(0);
+        const QString report = ScriptOutput(script);
+        const QString refused = QStringLiteral("Cannot create file \"%1/%2\". No space left on device\n");
+        EXPECT_EQ(report, QStringLiteral("small.png: ") + refused.arg(disk, "small.png") + "small 2\n" +
+                              QStringLiteral("large.svg: ") + refused.arg(disk, "large.svg") + "large 2\n" +
+                              SmallDisk::kFiller + "\n");
+    });
+}
+
+// CI runs as root, whom no permission stops: the child becomes an ordinary user.
+TEST_F(PointsAndPlot, PlotIntoAFolderTheUserMayNotWriteIsRefused) {
+    const QString locked = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), readable));
+    ASSERT_TRUE(QFile::setPermissions(locked, readable));
+    ASSERT_TRUE(QFile::setPermissions(Path("furan.json"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    const QString script = QStringLiteral("%1 plot %2 -o %3 2>&1; echo status $?; ls -A %4")
+                               .arg(Quoted(QStringLiteral(SPECDB_PROGRAM)), Quoted(Path("furan.json")),
+                                    Quoted(locked + "/chart.png"), Quoted(locked));
+    RUN_IN_CHILD([&] {
+        BecomeUnprivilegedUser();
+        EXPECT_EQ(ScriptOutput(script),
+                  QStringLiteral("%1/chart.png: Cannot create file \"%1/chart.png\". Permission denied\nstatus 2\n").arg(locked));
+    });
+}
+
+}  // namespace
