@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
 #include "DocumentFiles.h"
+#include "JsonLine.h"
+
+#include "chemistry/EntryChecks.h"
+#include "records/Markup.h"
 
 #include <algorithm>
 
@@ -16,8 +20,14 @@ protected:
         parser.setApplicationDescription(QStringLiteral(
             "Reads each file as the editor reads a file of its type and prints one line for it:\n"
             "its type and contents, or what is wrong with it (on standard error).\n"
+            "With --strict, the line also lists each slip the checks of the species and its\n"
+            "spectra find (CAS check digit, mass against the sum formula, InChI formula, DOIs,\n"
+            "PubChem CID, ionization energies) as \"; warning: ...\".\n"
             "Exit status: 0 when every file is valid, 1 when a file is JSON but not a valid\n"
-            "document, 2 when a file cannot be read or holds no valid JSON (the highest wins)."));
+            "document (or, with --strict, has a warning), 2 when a file cannot be read or holds\n"
+            "no valid JSON (the highest wins)."));
+        parser.addOption(strict_);
+        parser.addOption(json_);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The files to check."),
                                      QStringLiteral("FILE..."));
     }
@@ -25,13 +35,27 @@ protected:
     int MaximumArguments() const override { return -1; }
 
     int Execute(const QCommandLineParser& parser, CommandOutput& output) override {
+        const bool strict = parser.isSet(strict_);
+        const bool json = parser.isSet(json_);
         int status = kSuccess;
         for (const QString& fileName : parser.positionalArguments()) {
             try {
                 const LoadedFile file = LoadFile(fileName);
-                output.out << fileName << ": " << file.type << ", " << Contents(file) << "\n";
+                QStringList warnings;
+                if (strict) warnings << ChemistryWarnings(file);
+                if (strict && !warnings.isEmpty()) status = std::max<int>(status, kInvalidDocument);
+                if (json) {
+                    output.out << JsonLine(fileName, file.type, true, {}, warnings) << "\n";
+                } else {
+                    output.out << fileName << ": " << file.type << ", " << Contents(file);
+                    for (const QString& warning : warnings) output.out << "; warning: " << warning;
+                    output.out << "\n";
+                }
             } catch (const FileProblem& problem) {
-                output.err << fileName << ": " << problem.message << "\n";
+                if (json)
+                    output.out << JsonLine(fileName, problem.type, false, {problem.message}, {}) << "\n";
+                else
+                    output.err << fileName << ": " << problem.message << "\n";
                 status = std::max(status, problem.status);
             }
         }
@@ -47,6 +71,34 @@ private:
         return Count(file.entries.size(), "species", "species") + QStringLiteral(", ") +
                Count(spectra, "spectrum", "spectra");
     }
+
+    // The editor's checks of a species before it is saved; in a database, of every entry,
+    // named by its member and its species.
+    static QStringList ChemistryWarnings(const LoadedFile& file) {
+        if (file.type == kSpeciesType) return EntryProblems(file.species);
+        if (file.type == kSpectrumType) return SpectrumProblems(file.spectrum, 1);
+        QStringList warnings;
+        for (std::size_t i = 0; i < file.entries.size(); ++i) {
+            const QString entry = QStringLiteral("Entry%1 (%2): ").arg(i + 1).arg(StripTags(file.entries[i].Species.Name));
+            for (const QString& problem : EntryProblems(file.entries[i])) warnings << entry + problem;
+        }
+        return warnings;
+    }
+
+    // {"path":...,"type":...,"valid":...,"errors":[...],"warnings":[...]}; the type is null when
+    // the file is no document of a known type.
+    static QString JsonLine(const QString& path, const QString& type, bool valid, const QStringList& errors,
+                            const QStringList& warnings) {
+        return QStringLiteral("{\"path\":") + JsonString(path) + QStringLiteral(",\"type\":") +
+               (type.isEmpty() ? QStringLiteral("null") : JsonString(type)) + QStringLiteral(",\"valid\":") +
+               (valid ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(",\"errors\":") +
+               JsonStringArray(errors) + QStringLiteral(",\"warnings\":") + JsonStringArray(warnings) + u'}';
+    }
+
+    QCommandLineOption strict_{QStringLiteral("strict"),
+                               QStringLiteral("Also check identifiers, mass and formula; a warning makes the exit status at least 1.")};
+    QCommandLineOption json_{QStringLiteral("json"),
+                             QStringLiteral("One compact JSON object per file: path, type, valid, errors, warnings.")};
 };
 
 }  // namespace

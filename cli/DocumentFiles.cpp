@@ -30,6 +30,17 @@ QString TypeOf(const JsonValue& root) {
     return type && type->IsString() ? type->Text().toString() : QString();
 }
 
+// Reads a document of a known type; a failure tells the type the file claims.
+template <class Read>
+void ReadAs(const QString& type, Read&& read) {
+    try {
+        read();
+    } catch (FileProblem& problem) {
+        problem.type = type;
+        throw;
+    }
+}
+
 }  // namespace
 
 LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
@@ -39,8 +50,10 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     LoadedFile file;
     auto readDatabase = [&](const JsonDocument& tree) {
         file.type = kDatabaseType;
-        file.entries = Interpret([&] { return DatabaseFromDocument(tree.Root()); });
-        if (withDatabaseHeader) file.header = Interpret([&] { return DatabaseHeaderFromDocument(tree.Root()); });
+        ReadAs(kDatabaseType, [&] {
+            file.entries = Interpret([&] { return DatabaseFromDocument(tree.Root()); });
+            if (withDatabaseHeader) file.header = Interpret([&] { return DatabaseHeaderFromDocument(tree.Root()); });
+        });
     };
     std::optional<FileProblem> asDatabase;
     try {
@@ -56,10 +69,11 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     const JsonDocument tree = ReadTree(fileName, JsonEncodingRule::SpeciesFile);
     file.type = TypeOf(tree.Root());
     if (file.type == kSpeciesType) {
-        file.species = Interpret([&] { return SpeciesFromDocument(tree.Root()); });
+        ReadAs(kSpeciesType, [&] { file.species = Interpret([&] { return SpeciesFromDocument(tree.Root()); }); });
     } else if (file.type == kSpectrumType) {
-        file.spectrum = Interpret([&] { return SpectrumFromDocument(tree.Root()); });
+        ReadAs(kSpectrumType, [&] { file.spectrum = Interpret([&] { return SpectrumFromDocument(tree.Root()); }); });
     } else if (file.type == kDatabaseType && asDatabase) {
+        asDatabase->type = kDatabaseType;
         throw *asDatabase;  // a database that is not UTF-8
     } else if (file.type == kDatabaseType) {
         readDatabase(tree);

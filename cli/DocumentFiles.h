@@ -15,6 +15,7 @@ struct FileProblem {
     QString message;
     int status = kUnreadable;
     bool wrongType = false;  // a document, but not of the type that was needed
+    QString type = QString();  // the file's type tag when it names one of ours; empty otherwise
 };
 
 // Whatever one file holds, read by its type tag.

@@ -10,6 +10,7 @@
 
 class TForm;
 class TComponent;
+class TPopupMenu;
 
 // The signature of every control event: the control that raised it.
 using TNotifyEvent = std::function<void(TComponent* sender)>;
@@ -107,6 +108,8 @@ public:
 
     // Design settings the view reads once.
     QString Hint;
+    // The right-click menu; a text field shows its items after the usual editing commands.
+    TPopupMenu* PopupMenu = nullptr;
     TFont Font;
     int TabOrder = -1;     // within the parent; -1 for controls outside the tab chain
     bool CanFocus = false;

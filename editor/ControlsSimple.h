@@ -67,8 +67,6 @@ public:
     using TControl::TControl;
 };
 
-class TPopupMenu;
-
 // An image field. It is empty when its picture has no width or no height.
 class TImage : public TControl {
 public:
@@ -78,8 +76,6 @@ public:
     void SetPicture(const QImage& picture);
     // Makes the field empty (0 x 0).
     void ClearPicture() { SetPicture(QImage()); }
-
-    TPopupMenu* PopupMenu = nullptr;  // the right-click menu
 
     // The keyboard's way to the field's commands while it has the focus: Ctrl+V pastes, Delete
     // clears.

@@ -18,6 +18,7 @@ void TFMain::Button6Click(TComponent*) {
 }
 
 void TFMain::Button7Click(TComponent*) {
+    if (!ConfirmSaveDespiteProblems()) return;
     if (!RunFileDialog(SaveDialog1)) return;
     OpenDialog1.FileName = SaveDialog1.FileName;
     CommitSpecies();

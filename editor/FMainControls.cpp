@@ -318,4 +318,9 @@ void TFMainControls::BuildComponents() {
     MenuItem2.Text = QStringLiteral("Import points from file...");
     MenuItem2.ShortCut = QStringLiteral("Ctrl+I");
     PopupMenu2.Items.push_back(&MenuItem2);
+
+    MenuItem3.Text = QStringLiteral("Mass from sum formula");
+    MenuItem3.ShortCut = QStringLiteral("Ctrl+M");
+    PopupMenu3.Items.push_back(&MenuItem3);
+    Edit2.PopupMenu = &PopupMenu3;
 }

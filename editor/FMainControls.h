@@ -113,6 +113,8 @@ public:
     TMenuItem MenuItem1{this, QStringLiteral("MenuItem1")};     // paste a picture
     TPopupMenu PopupMenu2{this, QStringLiteral("PopupMenu2")};  // right-click menu of the data field
     TMenuItem MenuItem2{this, QStringLiteral("MenuItem2")};     // import points from a file
+    TPopupMenu PopupMenu3{this, QStringLiteral("PopupMenu3")};  // right-click menu of the mass field
+    TMenuItem MenuItem3{this, QStringLiteral("MenuItem3")};     // mass from the sum formula
 
 private:
     void BuildDatabasePanel();

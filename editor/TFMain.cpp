@@ -73,6 +73,7 @@ void TFMain::WireEvents() {
 
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
     MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
+    MenuItem3.OnClick = handler(&TFMain::MenuItem3Click);
     Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
     // The picture's keys do what its menu and its clear button do.
     Image1.OnPaste = handler(&TFMain::MenuItem1Click);

@@ -56,6 +56,8 @@ public:
     void MenuItem1Click(TComponent* sender);
     // Import points from file: the data field's right-click menu and Ctrl+I.
     void MenuItem2Click(TComponent* sender);
+    // Mass from sum formula: the mass field's right-click menu and Ctrl+M.
+    void MenuItem3Click(TComponent* sender);
     // The chart's notice of lines that are not points: selects the first of them.
     void Chart1NoticeClick(TComponent* sender);
     void Timer1Timer(TComponent* sender);
@@ -147,6 +149,10 @@ public:
     // cannot be read.
     void ImportPointsFromFile(const QString& fileName);
 
+    // The problems the checks find in the species as the panel shows it and in all of its
+    // spectra, the one on the panel included; nothing is committed.
+    QStringList EntryProblemsOnPanels() const;
+
     // The default title of a database header.
     static inline const QString DefaultBaseTitle =
         QStringLiteral("TPES compendium of the photoelectron spectroscopy community, 2020-2026");
@@ -159,6 +165,8 @@ private:
     void ShowLoadedSpecies(TSpeciesEntry entry);
     // The colour cue of the nine descriptive spectrum fields.
     void SetCueColor(QRgb color);
+    // Before a species is saved: true when the checks find nothing or the user saves anyway.
+    bool ConfirmSaveDespiteProblems();
     // A navigation button of a panel and whether it is to be enabled.
     struct ButtonState {
         TButton& button;

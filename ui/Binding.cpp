@@ -217,6 +217,18 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         };
         connect(line, &QLineEdit::selectionChanged, this, select);
         connect(line, &QLineEdit::cursorPositionChanged, this, select);
+        if (edit->PopupMenu) {
+            // The editing entries as always, then the field's own.
+            line->setContextMenuPolicy(Qt::CustomContextMenu);
+            TPopupMenu* popup = edit->PopupMenu;
+            connect(line, &QWidget::customContextMenuRequested, this, [popup, line](const QPoint& at) {
+                QMenu* menu = line->createStandardContextMenu();
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addSeparator();
+                AddMenuItems(*menu, *popup, line);
+                menu->popup(line->mapToGlobal(at));
+            });
+        }
         apply = [edit, line](TAspect aspect) {
             if (aspect == TAspect::Text) line->setText(edit->Text());
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*edit, line);

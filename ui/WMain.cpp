@@ -63,6 +63,14 @@ WMain::WMain(TFMain& form, QWidget* parent)
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     WireImport();
+    // Ctrl+M anywhere in the species panel fills the mass, as the mass field's menu does.
+    WireShortCut(form_.MenuItem3, form_.Panel1);
+}
+
+void WMain::WireShortCut(TMenuItem& item, const TControl& scope) {
+    auto* key = new QShortcut(QKeySequence(item.ShortCut), WidgetOf(scope));
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, [&item] { Dispatch([&] { item.UserClick(); }); });
 }
 
 void WMain::WireImport() {

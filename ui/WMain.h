@@ -6,6 +6,7 @@
 class Binding;
 class TControl;
 class TFMain;
+class TMenuItem;
 
 // The main window: a widget for every control model of the form, at its place, bound to it.
 class WMain : public QWidget {
@@ -31,6 +32,8 @@ protected:
 private:
     // The ways into the import of points besides the data field's menu, and the notice's click.
     void WireImport();
+    // A menu item's shortcut, working wherever the keyboard focus is inside `scope` (a panel).
+    void WireShortCut(TMenuItem& item, const TControl& scope);
 
     TFMain& form_;
     Binding* binding_;

@@ -164,7 +164,10 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
 // propose an opened species file, the spectrum commands an opened spectrum file, and neither the
 // other's.
 TEST_F(OpenFiles, TheDialogsProposeTheFilesOpenedAsTheirButtonsWould) {
-    const QString water = Species("Water");
+    TSpeciesEntry entry = Entry(QStringLiteral("Water"), {"first"});
+    entry.Species.Formula.clear();  // nothing for the checks before a save to ask about
+    const QString water = Path("water.json");
+    WriteSpeciesFile(water, entry);
     Open({water});
     EXPECT_FALSE(form.FSpeciesChanged);
     TSpectrum band;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +409,89 @@ TEST(MainWindowForDatabase, KeepsTheDesignArrangement) {
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 2; }, 1000));
     EXPECT_EQ(clicks, (QStringList{"open", "save all"}));
+}
+
+TEST_F(MainWindow, CtrlMInTheSpeciesPanelFillsTheMassFromTheFormula) {
+    SetErrorReporter([this](const QString& message) { platform.ShowError(message); });
+    auto* mass = static_cast<QLineEdit*>(Widget(form.Edit2));
+    auto* formula = static_cast<QLineEdit*>(Widget(form.Edit3));
+    formula->setFocus();
+    QTest::keyClicks(formula, "C<sub>6</sub>H<sub>6</sub>");
+    QTest::keyClick(formula, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(mass->text(), "78.114");
+    EXPECT_EQ(form.Edit2.Text(), "78.114");
+    EXPECT_TRUE(formula->hasFocus());
+
+    // Anywhere in the species panel, not elsewhere.
+    for (const TControl* inside : {static_cast<const TControl*>(&form.Edit8), static_cast<const TControl*>(&form.Memo1)}) {
+        form.Edit2.SetText(QString());
+        Widget(*inside)->setFocus();
+        QTest::keyClick(Widget(*inside), Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(mass->text(), "78.114") << inside->Name().toStdString();
+    }
+    EXPECT_EQ(form.Memo1.Text(), QString()) << "the key types nothing";
+    form.Edit2.SetText(QString());
+    for (const TControl* elsewhere : {static_cast<const TControl*>(&form.Edit17), static_cast<const TControl*>(&form.Memo4)}) {
+        Widget(*elsewhere)->setFocus();
+        QTest::keyClick(Widget(*elsewhere), Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(mass->text(), QString()) << elsewhere->Name().toStdString();
+    }
+
+    // A formula that does not read is reported, and the mass stays.
+    form.Edit3.SetText(QStringLiteral("C6H6X"));
+    formula->setFocus();
+    QTest::keyClick(formula, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(platform.errors, QStringList{"Sum formula C6H6X: unknown element symbol \"X\""});
+    EXPECT_EQ(mass->text(), QString());
+    SetErrorReporter(nullptr);
+}
+
+TEST_F(MainWindow, TheMassFieldsContextMenuKeepsTheEditingCommandsAndAddsTheMass) {
+    auto* mass = static_cast<QLineEdit*>(Widget(form.Edit2));
+    form.Edit3.SetText(QStringLiteral("H<sub>2</sub>O"));
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, mass->mapToGlobal(at));
+    QApplication::sendEvent(mass, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+
+    QStringList texts;
+    QAction* fill = nullptr;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text() == "Mass from sum formula") fill = action;
+    }
+    EXPECT_TRUE(texts.filter("Paste").size() == 1) << texts.join(u'|').toStdString();
+    ASSERT_NE(fill, nullptr) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.last(), "Mass from sum formula");
+    EXPECT_EQ(fill->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_TRUE(fill->isShortcutVisibleInContextMenu());
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fill).center());
+    EXPECT_EQ(mass->text(), "18.015");
+    EXPECT_EQ(form.Edit2.Text(), "18.015");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MainWindow, TheImagesContextMenuPastesAPicture) {
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    platform.clipboard = picture;
+    QWidget* image = Widget(form.Image1);
+    const QPoint at(20, 20);
+    // The menu may wait in its own event loop; the user's click comes from inside it.
+    QStringList items;
+    QTimer::singleShot(0, image, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) items << action->text();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(0)).center());
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, image->mapToGlobal(at));
+    QApplication::sendEvent(image, &event);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Image1.Picture().isNull(); }, 3000));
+    EXPECT_EQ(items, QStringList{"Paste"});
+    EXPECT_EQ(form.Image1.Picture().size(), QSize(10, 10));
 }
 
 // The picture is reached with Tab after its clear button and pasted and cleared from the

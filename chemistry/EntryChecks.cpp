@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chemistry/EntryChecks.h"
+
+#include "chemistry/Identifiers.h"
+#include "chemistry/SumFormula.h"
+#include "records/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString FormulaField(QStringView formula) { return QStringLiteral("Sum formula ") + formula.toString() + QStringLiteral(": "); }
+
+// Only a comment that starts like a DOI is meant as one.
+QStringList CommentProblems(const QString& field, QStringView comment) {
+    return comment.startsWith(u"10.") ? DoiProblems(field, comment) : QStringList();
+}
+
+}  // namespace
+
+QStringList FormulaProblems(QStringView formula) {
+    if (formula.isEmpty()) return {};
+    const SumFormula read = ReadSumFormula(formula);
+    if (read.Valid()) return {};
+    return {FormulaField(formula) + read.problem};
+}
+
+FormulaMassResult MassFromFormula(QStringView formula) {
+    if (formula.isEmpty()) return {std::nullopt, QStringLiteral("The sum formula is empty: there is nothing to compute the mass from")};
+    const SumFormula read = ReadSumFormula(formula);
+    if (!read.Valid()) return {std::nullopt, FormulaField(formula) + read.problem};
+    QString without;
+    // The electrons an ion lacks or carries weigh less than the last decimal shown.
+    const std::optional<double> mass = FormulaMass(read, &without);
+    if (!mass) return {std::nullopt, FormulaField(formula) + without + QStringLiteral(" has no standard atomic weight")};
+    return {mass, QString()};
+}
+
+QString MassText(double mass) {
+    QString text = QString::number(mass, 'f', 3);
+    text.replace(QLatin1Char('.'), DecimalSeparator());
+    return text;
+}
+
+QStringList MassProblems(double mass, QStringView formula) {
+    if (mass == NO_VALUE || formula.isEmpty()) return {};
+    const FormulaMassResult expected = MassFromFormula(formula);
+    if (!expected.mass) return {};
+    const double tolerance = std::max(0.001 * *expected.mass, 0.01);
+    if (std::abs(mass - *expected.mass) <= tolerance) return {};
+    return {QStringLiteral("Mass ") + FloatToText(mass) + QStringLiteral(": the sum formula gives ") + MassText(*expected.mass)};
+}
+
+QStringList IonizationProblems(QStringView aie, QStringView vie) {
+    const double adiabatic = TextToFloat(aie), vertical = TextToFloat(vie);
+    if (adiabatic == NO_VALUE || vertical == NO_VALUE || adiabatic <= vertical) return {};
+    return {QStringLiteral("AIE ") + aie.toString() + QStringLiteral(": above the VIE ") + vie.toString()};
+}
+
+QStringList SpeciesProblems(const TSpecies& species) {
+    QStringList problems;
+    problems << MassProblems(species.Mass, species.Formula);
+    problems << FormulaProblems(species.Formula);
+    problems << InChIProblems(species.InChI, species.Formula);
+    problems << CasProblems(species.CAS);
+    problems << PubChemProblems(species.PubChem);
+    problems << IonizationProblems(species.AIE, species.VIE);
+    problems << CommentProblems(QStringLiteral("AIE DOI"), species.AIE_Comment);
+    problems << CommentProblems(QStringLiteral("VIE DOI"), species.VIE_Comment);
+    return problems;
+}
+
+QStringList SpectrumProblems(const TSpectrum& spectrum, int number) {
+    return DoiProblems(QStringLiteral("Spectrum %1 DOI").arg(number), spectrum.DOI);
+}
+
+QStringList EntryProblems(const TSpeciesEntry& entry) {
+    QStringList problems = SpeciesProblems(entry.Species);
+    for (std::size_t i = 0; i < entry.Spectra.size(); ++i) problems << SpectrumProblems(entry.Spectra[i], int(i) + 1);
+    return problems;
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/TFMain.h"
+
+#include "chemistry/EntryChecks.h"
+#include "editor/Platform.h"
+#include "records/Failure.h"
+#include "records/NumberText.h"
+
+namespace {
+
+// More than this many lines would push the question's buttons off the screen.
+constexpr int kListedProblems = 10;
+
+}  // namespace
+
+// Mass from the sum formula.
+void TFMain::MenuItem3Click(TComponent*) {
+    const FormulaMassResult result = MassFromFormula(Edit3.Text());
+    if (!result.mass) throw Failure(result.problem);
+    Edit2.SetText(MassText(*result.mass));
+}
+
+QStringList TFMain::EntryProblemsOnPanels() const {
+    // Only the fields the checks read, taken as they stand: gathering the whole panel would
+    // remove blank lines from the memos and encode the picture, and a question that is answered
+    // No must leave the window as it was.
+    TSpecies species;
+    species.Mass = TextToFloat(Edit2.Text());
+    species.Formula = Edit3.Text();
+    species.InChI = Edit4.Text();
+    species.CAS = Edit5.Text();
+    species.PubChem = Edit8.Text();
+    species.AIE = Edit6.Text();
+    species.VIE = Edit7.Text();
+    species.AIE_Comment = Edit9.Text();
+    species.VIE_Comment = Edit10.Text();
+    QStringList problems = SpeciesProblems(species);
+
+    const std::vector<TSpectrum>& spectra = Data.at(FISpecies).Spectra;
+    for (int i = 0; i < int(spectra.size()); ++i) {
+        if (i != FISpectrum) {
+            problems << SpectrumProblems(spectra[i], i + 1);
+            continue;
+        }
+        TSpectrum shown;
+        shown.DOI = Edit12.Text();
+        problems << SpectrumProblems(shown, i + 1);
+    }
+    return problems;
+}
+
+bool TFMain::ConfirmSaveDespiteProblems() {
+    const QStringList problems = EntryProblemsOnPanels();
+    if (problems.isEmpty()) return true;
+    QStringList lines = problems.mid(0, kListedProblems);
+    if (problems.size() > kListedProblems) lines << QStringLiteral("and %1 more").arg(problems.size() - kListedProblems);
+    return platform_->Confirm(lines.join(u'\n') + QStringLiteral("\n\nSave anyway?"));
+}
