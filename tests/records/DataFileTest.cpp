@@ -203,7 +203,7 @@ TEST(DataFile, FilesThatAreNoTextOrEmptySaySo) {
         DataFileText::Problem problem;
     } cases[] = {
         {"a picture", png.readAll(), DataFileText::Problem::NotText},
-        {"a PNG signature", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24), DataFileText::Problem::NotText},
+        {"a PNG signature", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), DataFileText::Problem::NotText},
         {"UTF-16 without a mark", QByteArray("9\0.\0""2\0 \0""1\0\n\0", 12), DataFileText::Problem::NotText},
         {"control characters", QByteArray(200, '\x01'), DataFileText::Problem::NotText},
         {"no bytes", QByteArray(), DataFileText::Problem::Empty},

@@ -132,7 +132,7 @@ TEST(ImportDialog, FilesItCannotTakeSaySoAndKeepOkOff) {
         QByteArray bytes;
         const char* problem;
     } cases[] = {
-        {"a picture", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24), "The file is not a text file."},
+        {"a picture", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), "The file is not a text file."},
         {"nothing", QByteArray(), "The file is empty."},
         {"blank lines", "\r\n \r\n", "The file is empty."},
         {"words", "Dear curator,\nthe spectrum follows.\n",
