@@ -18,8 +18,9 @@ public:
     TFMain& Form() const { return form_; }
     QWidget* WidgetOf(const TControl& model) const;
 
-    // Opens files as given on the command line, or dropped: once the event loop runs, so that
-    // questions and error boxes stand over the window and a drop is over before they show.
+    // Opens files as given on the command line, or dropped: once the event loop runs and the
+    // window is on the screen, so that questions and error boxes stand over the window and a drop
+    // is over before they show.
     void OpenFiles(const QStringList& fileNames);
 
 protected:
