@@ -5,10 +5,39 @@
 
 #include "chemistry/EntryChecks.h"
 #include "records/Markup.h"
+#include "records/StructureImage.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// The picture decoders (libpng, libjpeg) write their complaints about a damaged picture straight
+// to standard error, without a file name; the warning on the file's line says it instead.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 class CheckCommand : public Command {
 public:
@@ -19,8 +48,9 @@ protected:
     void Describe(QCommandLineParser& parser) override {
         parser.setApplicationDescription(QStringLiteral(
             "Reads each file as the editor reads a file of its type and prints one line for it:\n"
-            "its type and contents, or what is wrong with it (on standard error).\n"
-            "With --strict, the line also lists each slip the checks of the species and its\n"
+            "its type and contents, or what is wrong with it (on standard error). A structure\n"
+            "picture that does not decode adds \"; warning: ...\" to the line; the file stays\n"
+            "valid. With --strict, the line also lists each slip the checks of the species and its\n"
             "spectra find (CAS check digit, mass against the sum formula, InChI formula, DOIs,\n"
             "PubChem CID, ionization energies) as \"; warning: ...\".\n"
             "Exit status: 0 when every file is valid, 1 when a file is JSON but not a valid\n"
@@ -39,9 +69,10 @@ protected:
         const bool json = parser.isSet(json_);
         int status = kSuccess;
         for (const QString& fileName : parser.positionalArguments()) {
+            if (output.Failed()) break;
             try {
                 const LoadedFile file = LoadFile(fileName);
-                QStringList warnings;
+                QStringList warnings = PictureWarnings(file);
                 if (strict) warnings << ChemistryWarnings(file);
                 if (strict && !warnings.isEmpty()) status = std::max<int>(status, kInvalidDocument);
                 if (json) {
@@ -70,6 +101,32 @@ private:
         for (const TSpeciesEntry& entry : file.entries) spectra += entry.Spectra.size();
         return Count(file.entries.size(), "species", "species") + QStringLiteral(", ") +
                Count(spectra, "spectrum", "spectra");
+    }
+
+    // The editor shows a species' picture when it shows the species; one that does not decode
+    // fails there with "Loading bitmap failed.". The file still loads, so it stays valid here. In
+    // a database, each entry named by its member and its species.
+    static QStringList PictureWarnings(const LoadedFile& file) {
+        static const QString warning = QStringLiteral("the structure picture does not decode");
+        if (file.type == kSpeciesType) return PictureDecodes(file.species.Species) ? QStringList() : QStringList{warning};
+        QStringList warnings;
+        for (std::size_t i = 0; i < file.entries.size(); ++i) {
+            if (PictureDecodes(file.entries[i].Species)) continue;
+            warnings << QStringLiteral("Entry%1 (%2): ").arg(i + 1).arg(StripTags(file.entries[i].Species.Name)) + warning;
+        }
+        return warnings;
+    }
+
+    static bool PictureDecodes(const TSpecies& species) {
+        if (species.StructuralFormula.isEmpty()) return true;
+        QImage picture;
+        const QuietStandardError quiet;
+        try {
+            ShowImageText(species.StructuralFormula, picture);
+        } catch (const Failure&) {
+            return false;
+        }
+        return true;
     }
 
     // The editor's checks of a species before it is saved; in a database, of every entry,

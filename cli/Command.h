@@ -17,6 +17,10 @@ enum ExitStatus : int {
 struct CommandOutput {
     QTextStream& out;
     QTextStream& err;
+
+    // Writing the results failed (a full disk, a reader that went away); a command stops there,
+    // and specdb tells which it was once the command has returned.
+    bool Failed() const { return out.status() != QTextStream::Ok; }
 };
 
 // One specdb command: its name, its options and what it does. Run parses the arguments with

@@ -3,11 +3,14 @@
 
 #include "Command.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 std::unique_ptr<Command> MakeCheckCommand();
-std::unique_ptr<Command> MakeFormatCommand();
+// `afterRead`, when given, runs between reading the input and writing the output, with the input's
+// name: tests change the file there as another program would.
+std::unique_ptr<Command> MakeFormatCommand(std::function<void(const QString&)> afterRead = {});
 std::unique_ptr<Command> MakeBuildDbCommand();
 std::unique_ptr<Command> MakeSplitCommand();
 std::unique_ptr<Command> MakeListCommand();

@@ -5,12 +5,24 @@
 
 namespace {
 
-JsonDocument ReadTree(const QString& fileName, JsonEncodingRule rule) {
+QByteArray ReadBytes(const QString& fileName) {
     try {
-        return ReadJSONDocument(fileName, rule);
+        return ReadFileBytes(fileName);
     } catch (const Failure& failure) {
         throw FileProblem{failure.Message(), kUnreadable};
     }
+}
+
+JsonDocument ParseTree(const QByteArray& bytes, const QString& fileName, JsonEncodingRule rule) {
+    try {
+        return JSONDocumentFromFileBytes(bytes, fileName, rule);
+    } catch (const Failure& failure) {
+        throw FileProblem{failure.Message(), kUnreadable};
+    }
+}
+
+JsonDocument ReadTree(const QString& fileName, JsonEncodingRule rule) {
+    return ParseTree(ReadBytes(fileName), fileName, rule);
 }
 
 // Runs a reader over a tree; its failures mean the JSON is no valid document.
@@ -44,9 +56,11 @@ void ReadAs(const QString& type, Read&& read) {
 }  // namespace
 
 LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
-    // The type decides the encoding rule. Databases, the large files, are read once by their
-    // own rule; a species or spectrum file is read again by the species rule, which may decode
-    // its bytes differently, and so is a file that is no UTF-8 JSON at all.
+    // The type decides the encoding rule. The file is read once (a pipe or a device gives its
+    // bytes only once); databases, the large files, are parsed once by their own rule, while a
+    // species or spectrum file is parsed again by the species rule, which may decode its bytes
+    // differently, and so is a file that is no UTF-8 JSON at all.
+    const QByteArray bytes = ReadBytes(fileName);
     LoadedFile file;
     auto readDatabase = [&](const JsonDocument& tree) {
         file.type = kDatabaseType;
@@ -57,7 +71,7 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     };
     std::optional<FileProblem> asDatabase;
     try {
-        const JsonDocument tree = ReadTree(fileName, JsonEncodingRule::DatabaseFile);
+        const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::DatabaseFile);
         if (TypeOf(tree.Root()) == kDatabaseType) {
             readDatabase(tree);
             return file;
@@ -66,7 +80,7 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
         if (problem.status != kUnreadable) throw;
         asDatabase = problem;
     }
-    const JsonDocument tree = ReadTree(fileName, JsonEncodingRule::SpeciesFile);
+    const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::SpeciesFile);
     file.type = TypeOf(tree.Root());
     if (file.type == kSpeciesType) {
         ReadAs(kSpeciesType, [&] { file.species = Interpret([&] { return SpeciesFromDocument(tree.Root()); }); });

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
 #include "DocumentFiles.h"
+#include "FileState.h"
 
 #include "records/Markup.h"
+
+#include <functional>
 
 namespace {
 
 class FormatCommand : public Command {
 public:
+    explicit FormatCommand(std::function<void(const QString&)> afterRead) : afterRead_(std::move(afterRead)) {}
+
     QString Name() const override { return QStringLiteral("format"); }
     QString Summary() const override { return QStringLiteral("Rewrites a file as the editor saves it."); }
 
@@ -17,7 +22,8 @@ protected:
             "Loads a species, spectrum or database file as the editor loads it and writes it as\n"
             "the editor saves it: to OUT, or in place when OUT is absent. A database keeps the\n"
             "title and version of its header and is dated today unless --date is given.\n"
-            "The file is replaced only once the new one is complete."));
+            "The file is replaced only once the new one is complete. In place, nothing is\n"
+            "written when the file changed while it was being formatted."));
         parser.addOption(date_);
         parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The file to read."));
         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write (default: IN)."),
@@ -32,6 +38,11 @@ protected:
         const QStringList files = parser.positionalArguments();
         const QString& in = files[0];
         const QString out = files.value(1, in);
+        // Taken before the read, so that a change while it reads shows as well. The file that
+        // is read is replaced when formatting in place, or when OUT names the same file.
+        const std::optional<FileState> read = StateOf(in);
+        const std::optional<FileState> target = StateOf(out);
+        const bool inPlace = out == in || (read && target && target->SameFile(*read));
         LoadedFile file;
         try {
             file = LoadFile(in, true);
@@ -39,14 +50,21 @@ protected:
             output.err << in << ": " << problem.message << "\n";
             return problem.status;
         }
+        if (afterRead_) afterRead_(in);
+        JsonDocument document = file.type == kSpeciesType    ? SpeciesDocument(file.species)
+                                : file.type == kSpectrumType ? SpectrumDocument(file.spectrum)
+                                                             : DatabaseDocument(file.entries, file.header->Title,
+                                                                                file.header->Version, date);
+        // Replacing the file that was read would silently undo another program's save made
+        // meanwhile: it must still be as it was read, up to the moment it is replaced.
+        struct Changed {};
         try {
-            if (file.type == kSpeciesType) {
-                WriteSpeciesFile(out, file.species);
-            } else if (file.type == kSpectrumType) {
-                WriteSpectrumFile(out, file.spectrum);
-            } else {
-                WriteDatabaseFile(out, file.entries, file.header->Title, file.header->Version, date);
-            }
+            WriteJSONDocument(out, document.Root(), [&] {
+                if (inPlace && StateOf(out) != read) throw Changed{};
+            });
+        } catch (const Changed&) {
+            output.err << out << " changed while it was being formatted; nothing written\n";
+            return kUnreadable;
         } catch (const Failure& failure) {
             output.err << out << ": " << failure.Message() << "\n";
             return kUnreadable;
@@ -57,8 +75,11 @@ protected:
 private:
     QCommandLineOption date_{QStringLiteral("date"), QStringLiteral("The date in a database's header."),
                              QStringLiteral("yyyy-mm-dd")};
+    std::function<void(const QString&)> afterRead_;
 };
 
 }  // namespace
 
-std::unique_ptr<Command> MakeFormatCommand() { return std::make_unique<FormatCommand>(); }
+std::unique_ptr<Command> MakeFormatCommand(std::function<void(const QString&)> afterRead) {
+    return std::make_unique<FormatCommand>(std::move(afterRead));
+}

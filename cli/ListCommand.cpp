@@ -23,6 +23,7 @@ protected:
         const QString fileName = parser.positionalArguments().constFirst();
         try {
             for (const TSpeciesEntry& entry : LoadDatabase(fileName)) {
+                if (output.Failed()) break;
                 output.out << DatabaseLabel(entry.Species) << ": " << Count(entry.Spectra.size(), "spectrum", "spectra")
                            << "\n";
             }

@@ -38,6 +38,7 @@ protected:
         }
         char line[2 * kNumberCharsCapacity + 2];
         for (std::size_t i = 0; i < spectrum.XData.size() && i < spectrum.YData.size(); ++i) {
+            if (output.Failed()) break;
             std::size_t length = NumberChars(spectrum.XData[i], '.', line);
             line[length++] = '\t';
             length += NumberChars(spectrum.YData[i], '.', line + length);

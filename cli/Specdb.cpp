@@ -2,6 +2,7 @@
 #include "Specdb.h"
 
 #include "Commands.h"
+#include "StandardOutput.h"
 
 #include "records/NumberText.h"
 
@@ -28,9 +29,7 @@ void ToolHelp(QTextStream& out) {
     out << "\nRun 'specdb <command> --help' for a command's options, 'specdb --version' for the version.\n";
 }
 
-}  // namespace
-
-int RunSpecdb(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     // Documents use "." whatever the locale; so do the texts specdb reads from them.
     SetDecimalSeparator(QLatin1Char('.'));
     const QString first = arguments.value(0);
@@ -51,6 +50,22 @@ int RunSpecdb(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         }
     }
     err << "specdb: unknown command '" << first << "'\nRun 'specdb --help' for the commands.\n";
+    err.flush();
+    return kUnreadable;
+}
+
+}  // namespace
+
+int RunSpecdb(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const int status = RunCommand(arguments, out, err);
+    out.flush();
+    if (out.status() == QTextStream::Ok) return status;
+    // A reader that stopped listening (`specdb list db.json | head -1`) got what it wanted:
+    // end quietly, as the tools of a pipeline do.
+    const auto* standardOutput = dynamic_cast<const StandardOutput*>(out.device());
+    if (standardOutput && standardOutput->ReaderGone()) return status;
+    // Only a device fails; a stream on a string cannot.
+    err << "specdb: cannot write to standard output: " << out.device()->errorString() << "\n";
     err.flush();
     return kUnreadable;
 }

@@ -4,5 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-// Runs specdb with the arguments after the program name; returns the exit status.
+// Runs specdb with the arguments after the program name; returns the exit status. When writing
+// to `out` fails, the status is 2 and `err` says why, unless `out` is a StandardOutput whose
+// reader went away: then the command ends quietly with the status it had.
 int RunSpecdb(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -4,6 +4,7 @@
 #include "records/Markup.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -42,11 +43,19 @@ QString SpeciesFileName(const QString& speciesName) { return Stem(speciesName) +
 QStringList UniqueSpeciesFileNames(const QStringList& speciesNames) {
     QStringList names;
     QSet<QString> taken;
+    // Per stem (case-folded), the number from which the search for a free " (k)" goes on: every
+    // number below it is taken, and names once taken stay taken, so the search never looks at
+    // a number twice and thousands of "New species" cost no more than thousands of names.
+    QHash<QString, int> nextNumber;
     for (const QString& speciesName : speciesNames) {
         const QString stem = Stem(speciesName);
         QString name = stem + QStringLiteral(".json");
-        for (int k = 2; taken.contains(name.toCaseFolded()); ++k) {
-            name = QStringLiteral("%1 (%2).json").arg(stem).arg(k);
+        if (taken.contains(name.toCaseFolded())) {
+            int& k = nextNumber[stem.toCaseFolded()];
+            if (k == 0) k = 2;
+            do {
+                name = QStringLiteral("%1 (%2).json").arg(stem).arg(k++);
+            } while (taken.contains(name.toCaseFolded()));
         }
         taken.insert(name.toCaseFolded());
         names << name;

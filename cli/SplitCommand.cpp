@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
 #include "DocumentFiles.h"
+#include "FileState.h"
 #include "SpeciesFileNames.h"
 
 #include <QDir>
@@ -18,7 +19,9 @@ protected:
         parser.setApplicationDescription(QStringLiteral(
             "Writes each entry of a database as a species file into DIR (created when missing),\n"
             "named after the species, made safe for file systems and unique. Prints the files\n"
-            "written. Refuses, before writing anything, when a file exists, unless --force."));
+            "written. Refuses, before writing anything, when a file exists, unless --force,\n"
+            "and, even with --force, when a name is taken by anything but a regular file\n"
+            "(a symbolic link, a folder, a device)."));
         parser.addOption(force_);
         parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("The database file."));
         parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The folder for the species files."));
@@ -41,28 +44,39 @@ protected:
         QStringList files;
         for (const QString& name : UniqueSpeciesFileNames(speciesNames)) files << dir.filePath(name);
 
-        if (!parser.isSet(force_)) {
-            bool refused = false;
-            for (const QString& file : files) {
-                if (QFileInfo::exists(file)) {
-                    output.err << file << ": exists; nothing written (use --force to overwrite)\n";
-                    refused = true;
-                }
+        // Only regular files are written, and only inside DIR: a symbolic link would be written
+        // through to wherever it points (a dangling one too), so a name taken by anything but a
+        // regular file is refused, --force or not. An existing regular file only without --force.
+        bool refused = false;
+        for (const QString& file : files) {
+            if (const auto what = NotARegularFile(file)) {
+                output.err << file << ": " << *what << "; nothing written\n";
+                refused = true;
+            } else if (!parser.isSet(force_) && QFileInfo::exists(file)) {
+                output.err << file << ": exists; nothing written (use --force to overwrite)\n";
+                refused = true;
             }
-            if (refused) return kUnreadable;
         }
+        if (refused) return kUnreadable;
         if (!QDir().mkpath(dir.path())) {
             output.err << dir.path() << ": cannot create the folder\n";
             return kUnreadable;
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            try {
-                WriteSpeciesFile(files[qsizetype(i)], entries[i]);
-            } catch (const Failure& failure) {
-                output.err << files[qsizetype(i)] << ": " << failure.Message() << "\n";
+            if (output.Failed()) break;
+            const QString& file = files[qsizetype(i)];
+            // Once more just before the write, for a link planted since the check above.
+            if (const auto what = NotARegularFile(file)) {
+                output.err << file << ": " << *what << "; not written\n";
                 return kUnreadable;
             }
-            output.out << files[qsizetype(i)] << "\n";
+            try {
+                WriteSpeciesFile(file, entries[i]);
+            } catch (const Failure& failure) {
+                output.err << file << ": " << failure.Message() << "\n";
+                return kUnreadable;
+            }
+            output.out << file << "\n";
         }
         return kSuccess;
     }

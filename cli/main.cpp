@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Specdb.h"
+#include "StandardOutput.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +26,13 @@ QStringList Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    // A reader that closes the pipe early must not kill specdb with SIGPIPE; the failed write
+    // (EPIPE) ends the command quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    StandardOutput standardOutput(STDOUT_FILENO);
+    StandardOutput standardError(STDERR_FILENO);
+    QTextStream out(&standardOutput);
+    QTextStream err(&standardError);
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
         // Charts are drawn by Qt's widgets, which need a platform: the offscreen one, so that no
         // display is needed or touched. Only this command pays for it.

@@ -208,7 +208,7 @@ FileKind KindOfFile(const QString& fileName) {
     // Species and database files name their type within their first bytes, so their beginning
     // decides; a spectrum file's tag comes last, and only a large one is read twice.
     constexpr qint64 kBeginning = 64 * 1024;
-    const QByteArray beginning = ReadFileBytes(fileName, kBeginning);
+    const QByteArray beginning = ReadFileBeginning(fileName, kBeginning);
     if (beginning.size() < kBeginning) return KindOfFileBytes(beginning);
     if (const std::optional<FileKind> kind = Scan(beginning, false)) return *kind;
     return KindOfFileBytes(ReadFileBytes(fileName));

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -292,9 +293,23 @@ enum class JsonEncodingRule {
     DatabaseFile,
 };
 
-// The file's bytes, all of them or its first `limit`. Throws Failure when the file cannot be read:
-// "The specified file was not found", "The specified path was not found", "Cannot open file ...".
-QByteArray ReadFileBytes(const QString& fileName, qint64 limit = -1);
+// The most bytes a file read takes: 1 GiB. A larger file, or one without end (/dev/zero, a pipe
+// that never closes), fails as "File too large" once that much has been read, so no input can
+// make a read take all memory.
+inline constexpr qint64 kFileReadLimit = qint64(1) << 30;
+
+// The limit in force; tests set a small one so that "too large" costs them little.
+qint64 FileReadLimit();
+void SetFileReadLimit(qint64 bytes);
+
+// A file's bytes, up to FileReadLimit. Throws Failure when the file cannot be opened or read, or
+// holds more than the limit: Cannot open file "NAME". File too large
+QByteArray ReadFileBytes(const QString& fileName);
+
+// A file's first `bytes` bytes, or all of it when it is shorter; the rest is left unread, so a
+// huge file or an endless device costs no more than that. Throws Failure as ReadFileBytes does
+// when the file cannot be opened or read.
+QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes);
 
 // The file's content as text. Throws Failure when the file cannot be read or is malformed UTF-8.
 QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule);
@@ -302,6 +317,10 @@ QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule);
 // Reads and parses a file in one step, without the detour through UTF-16 text for UTF-8 files.
 // Throws Failure when the file cannot be read, cannot be decoded or holds no valid JSON.
 JsonDocument ReadJSONDocument(const QString& fileName, JsonEncodingRule rule);
+
+// ReadJSONDocument on the bytes ReadFileBytes gave for `fileName`, with the same failures: a file
+// that is read once and then parsed by either rule (a pipe cannot be read twice).
+JsonDocument JSONDocumentFromFileBytes(QByteArray bytes, const QString& fileName, JsonEncodingRule rule);
 
 // ReadJSONFile and ReadJSONDocument on bytes already in memory; the parse gives nothing when the
 // bytes hold no valid JSON. Both throw Failure for malformed UTF-8.
@@ -318,7 +337,10 @@ QByteArray ReadDataFileBytes(const QString& fileName);
 void WriteJSONFile(const QString& fileName, const QString& text);
 
 // FormatJSON and WriteJSONFile in one step, without the detour through UTF-16 text.
-void WriteJSONDocument(const QString& fileName, const JsonValue& value);
+// `beforeReplace`, when given, runs once the new content is complete and just before it replaces
+// the file; when it throws, nothing is replaced and the exception goes on to the caller.
+void WriteJSONDocument(const QString& fileName, const JsonValue& value,
+                       const std::function<void()>& beforeReplace = {});
 
 // ---- Members ----
 

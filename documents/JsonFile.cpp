@@ -2,22 +2,18 @@
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
+#include "records/FileWriting.h"
 #include "records/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -28,6 +24,8 @@ QString FullName(const QString& fileName) {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
+std::atomic<qint64> fileReadLimit{kFileReadLimit};
+
 [[noreturn]] void ThrowCannotOpen(const QString& fileName, const QFile& file) {
     const QFileInfo info(fileName);
     if (!info.exists()) {
@@ -37,34 +35,72 @@ QString FullName(const QString& fileName) {
     throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
 }
 
-}  // namespace
-
-QByteArray ReadFileBytes(const QString& fileName, qint64 limit) {
+// A file's bytes, at most `limit` of them; `tooLarge` throws when there are more. A file that
+// states its size gets room for all of it and one byte more, which shows its end in one read.
+// Devices, pipes and files that grow while they are read grow the buffer by doubling, in place
+// where the allocator can (realloc), never beyond the limit: once that much is read, one more
+// byte tells a file beyond it. So an endless input costs at most the limit, and a small one
+// read from a pipe costs little.
+QByteArray ReadBytesUpTo(const QString& fileName, qint64 limit, const std::function<void()>& tooLarge) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) ThrowCannotOpen(fileName, file);
-    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
-    if (file.error() != QFileDevice::NoError) {
-        throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    const qint64 stated = file.isSequential() ? 0 : file.size();
+    if (stated > limit) tooLarge();
+    qint64 capacity = std::min(limit, std::max<qint64>(stated + 1, 64 * 1024));
+    QByteArray bytes(capacity, Qt::Uninitialized);
+    qint64 size = 0;
+    auto readInto = [&](char* data, qint64 room) {
+        const qint64 read = file.read(data, room);
+        if (read < 0) {
+            throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
+        }
+        return read;
+    };
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == limit) {
+                char beyond;
+                if (readInto(&beyond, 1) > 0) tooLarge();
+                break;
+            }
+            capacity = std::min(limit, 2 * capacity);
+            bytes.reserve(capacity);  // exactly this much, unlike the growth of resize()
+            bytes.resize(capacity);
+        }
+        const qint64 read = readInto(bytes.data() + size, capacity - size);
+        if (read == 0) break;
+        size += read;
     }
+    bytes.resize(size);
+    // A pipe's buffer may be up to twice its content; the bytes live as long as the document.
+    if (bytes.capacity() - size > size / 4) bytes.squeeze();
     return bytes;
 }
 
+}  // namespace
+
+qint64 FileReadLimit() { return fileReadLimit; }
+
+void SetFileReadLimit(qint64 bytes) { fileReadLimit = bytes; }
+
+QByteArray ReadFileBytes(const QString& fileName) {
+    return ReadBytesUpTo(fileName, FileReadLimit(), [&] {
+        throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
+    });
+}
+
+QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes) {
+    return ReadBytesUpTo(fileName, bytes, [] {});  // more than that is no fault here
+}
+
 QByteArray ReadDataFileBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) ThrowCannotOpen(fileName, file);
-    // Read at most one byte past the limit, so that a huge file or an endless device (a pipe,
-    // /dev/zero) costs no more memory than a file of points may take.
-    const qint64 wanted = file.isSequential() ? kDataFileLimit : std::min(file.size(), kDataFileLimit);
-    QByteArray bytes = file.read(wanted + 1);
-    if (file.error() != QFileDevice::NoError) {
-        throw Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(FullName(fileName), file.errorString()));
-    }
-    if (bytes.size() > kDataFileLimit) {
+    // A file of points may be anything a user picks: a huge file or an endless device costs no
+    // more memory than a file of points may take.
+    return ReadBytesUpTo(fileName, kDataFileLimit, [&] {
         throw Failure(QStringLiteral("The file \"%1\" is larger than %2 MB, too large for a file of points")
                           .arg(FullName(fileName))
                           .arg(kDataFileLimit / (1024 * 1024)));
-    }
-    return bytes;
+    });
 }
 
 namespace {
@@ -107,57 +143,7 @@ QString Decode(const FileText& file) {
     throw Failure(QStringLiteral("The file \"%1\" does not hold valid JSON").arg(FullName(fileName)));
 }
 
-// Why the last write of `file` failed. A write that stops short without an error of the system
-// (which a full disk or a file-size limit may do for the bytes that still fit) is repeated by
-// WriteAll, so the system's reason is nearly always there.
-QString WriteFailureReason(const QFileDevice& file) {
-    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Not every byte could be written");
-}
-
-// Asks the system to put the file's bytes on the disk; its error, or 0. Some file systems report
-// a lack of space or an I/O error only here. One that cannot sync at all is no failure.
-int SyncError(int handle) {
-#ifdef Q_OS_UNIX
-    if (handle < 0) return 0;
-    while (::fsync(handle) != 0) {
-        if (errno == EINTR) continue;
-        return errno == EINVAL || errno == EROFS || errno == ENOTSUP ? 0 : errno;
-    }
-#else
-    Q_UNUSED(handle);
-#endif
-    return 0;
-}
-
-// Writes through a temporary file beside the target, which replaces the target only once every
-// byte has reached the file. The file is unbuffered: QSaveFile keeps a small last write in its
-// own buffer until commit(), and commit() renames the file even when writing that buffer fails,
-// which left an empty or cut-short file in place of the old one on a full disk.
-void WriteFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& reason) {
-        file.cancelWriting();  // the destructor removes the temporary file
-        throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(FullName(fileName), reason));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file.errorString());
-    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) fail(WriteFailureReason(file));
-    if (const int error = SyncError(file.handle())) fail(qt_error_string(error));
-    if (!file.commit()) fail(file.errorString());
-}
-
 }  // namespace
-
-bool WriteAll(QIODevice& device, QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = device.write(data, left);
-        if (written <= 0) return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 bool ValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -203,7 +189,10 @@ QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule) {
 }
 
 JsonDocument ReadJSONDocument(const QString& fileName, JsonEncodingRule rule) {
-    QByteArray bytes = ReadFileBytes(fileName);
+    return JSONDocumentFromFileBytes(ReadFileBytes(fileName), fileName, rule);
+}
+
+JsonDocument JSONDocumentFromFileBytes(QByteArray bytes, const QString& fileName, JsonEncodingRule rule) {
     const FileText file = Classify(bytes, rule);
     std::optional<JsonDocument> document;
     if (file.encoding == FileText::Encoding::Utf8) {
@@ -222,13 +211,16 @@ JsonDocument ReadJSONDocument(const QString& fileName, JsonEncodingRule rule) {
 
 void WriteJSONFile(const QString& fileName, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    WriteFile(fileName, [&](QIODevice& file) {
+    WriteFileWhole(fileName, [&](QIODevice& file) {
         return WriteAll(file, kUtf8Mark) && WriteAll(file, utf8) && WriteAll(file, kLineBreak);
     });
 }
 
-void WriteJSONDocument(const QString& fileName, const JsonValue& value) {
-    WriteFile(fileName, [&](QIODevice& file) {
-        return WriteAll(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteAll(file, kLineBreak);
-    });
+void WriteJSONDocument(const QString& fileName, const JsonValue& value, const std::function<void()>& beforeReplace) {
+    WriteFileWhole(
+        fileName,
+        [&](QIODevice& file) {
+            return WriteAll(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteAll(file, kLineBreak);
+        },
+        beforeReplace);
 }
