@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
@@ -86,6 +87,10 @@ QByteArray ReadFileBytes(const QString& fileName) {
     return ReadBytesUpTo(fileName, FileReadLimit(), [&] {
         throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
     });
+}
+
+QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes) {
+    return ReadBytesUpTo(fileName, bytes, [] {});  // more than that is no fault here
 }
 
 QByteArray ReadDataFileBytes(const QString& fileName) {

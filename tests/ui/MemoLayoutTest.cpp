@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the memo view puts its characters: rows of wrapped lines that an edit rewraps only near
 // the edit, and long lines that do not wrap, laid out in chunks placed one after another.
 

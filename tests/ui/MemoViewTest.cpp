@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field of a memo as the user edits it: keys, the clipboard, undo, the mouse and the menu,
 // with a memo model bound to it the way the window binds its memos.
 
