@@ -1,21 +1,15 @@
 #include "ChartPicture.h"
 
 #include "records/Failure.h"
+#include "records/FileWriting.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
-
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 std::optional<PictureFormat> PictureFormatOf(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -92,53 +86,15 @@ bool PictureBytes(QCustomPlot& plot, PictureFormat format, QSize size, QByteArra
     return false;
 }
 
-// Writes until every byte is in or the file refuses one. A write that takes only part of the
-// bytes (the disk fills up, the size limit is reached) is no error to the file; the next one is,
-// and brings the system's reason with it.
-bool WriteAll(QSaveFile& file, const QByteArray& bytes) {
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) return false;
-        written += n;
-    }
-    return true;
-}
-
-// The system's error when asked to put the file's bytes on the disk, or 0; a file system that
-// cannot sync at all is no failure.
-int SyncError(int handle) {
-#ifdef Q_OS_UNIX
-    if (handle < 0) return 0;
-    while (::fsync(handle) != 0) {
-        if (errno == EINTR) continue;
-        return errno == EINVAL || errno == EROFS || errno == ENOTSUP ? 0 : errno;
-    }
-#else
-    Q_UNUSED(handle);
-#endif
-    return 0;
-}
-
 }  // namespace
 
 void SaveChartPicture(QCustomPlot& plot, const QString& fileName, PictureFormat format, QSize size) {
     QByteArray bytes;
     const bool drawn = PictureBytes(plot, format, size, bytes);
     plot.replot(QCustomPlot::rpQueuedReplot);
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& reason) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("Cannot create file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), reason));
-    };
-    if (!drawn) fail(QStringLiteral("The picture could not be drawn"));
-    // Unbuffered: bytes left in a buffer are written when the file is completed, and a failure to
-    // write them then is not one that commit() reports; a small picture on a full disk would be
-    // renamed into place cut short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file.errorString());
-    if (!WriteAll(file, bytes) || file.error() != QFileDevice::NoError) fail(file.errorString());
-    // Some file systems tell of a full disk or an I/O error only when asked to keep the bytes.
-    if (const int error = SyncError(file.handle())) fail(qt_error_string(error));
-    if (!file.commit()) fail(file.errorString());
+    if (!drawn) {
+        throw Failure(QStringLiteral("Cannot create file \"%1\". The picture could not be drawn")
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+    }
+    WriteFileWhole(fileName, [&](QIODevice& file) { return WriteAll(file, bytes); });
 }

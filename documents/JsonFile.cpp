@@ -1,23 +1,18 @@
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
+#include "records/FileWriting.h"
 #include "records/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -155,67 +150,7 @@ QString Decode(const FileText& file) {
     throw Failure(QStringLiteral("The file \"%1\" does not hold valid JSON").arg(FullName(fileName)));
 }
 
-// Why the last write of `file` failed. A write that stops short without an error of the system
-// (which a full disk or a file-size limit may do for the bytes that still fit) is repeated by
-// WriteAll, so the system's reason is nearly always there.
-QString WriteFailureReason(const QFileDevice& file) {
-    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Not every byte could be written");
-}
-
-// Asks the system to put the file's bytes on the disk; its error, or 0. Some file systems report
-// a lack of space or an I/O error only here. One that cannot sync at all is no failure.
-int SyncError(int handle) {
-#ifdef Q_OS_UNIX
-    if (handle < 0) return 0;
-    while (::fsync(handle) != 0) {
-        if (errno == EINTR) continue;
-        return errno == EINVAL || errno == EROFS || errno == ENOTSUP ? 0 : errno;
-    }
-#else
-    Q_UNUSED(handle);
-#endif
-    return 0;
-}
-
-// Writes through a temporary file beside the target, which replaces the target only once every
-// byte has reached the file. The file is unbuffered: QSaveFile keeps a small last write in its
-// own buffer until commit(), and commit() renames the file even when writing that buffer fails,
-// which left an empty or cut-short file in place of the old one on a full disk. `beforeReplace`
-// runs last, once the new content is on the disk; when it throws, the target stays as it was.
-void WriteFile(const QString& fileName, const std::function<bool(QIODevice&)>& write,
-               const std::function<void()>& beforeReplace = {}) {
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& reason) {
-        file.cancelWriting();  // the destructor removes the temporary file
-        throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(FullName(fileName), reason));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file.errorString());
-    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) fail(WriteFailureReason(file));
-    if (const int error = SyncError(file.handle())) fail(qt_error_string(error));
-    if (beforeReplace) {
-        try {
-            beforeReplace();
-        } catch (...) {
-            file.cancelWriting();
-            throw;
-        }
-    }
-    if (!file.commit()) fail(file.errorString());
-}
-
 }  // namespace
-
-bool WriteAll(QIODevice& device, QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = device.write(data, left);
-        if (written <= 0) return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 
 bool ValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -283,13 +218,13 @@ JsonDocument JSONDocumentFromFileBytes(QByteArray bytes, const QString& fileName
 
 void WriteJSONFile(const QString& fileName, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    WriteFile(fileName, [&](QIODevice& file) {
+    WriteFileWhole(fileName, [&](QIODevice& file) {
         return WriteAll(file, kUtf8Mark) && WriteAll(file, utf8) && WriteAll(file, kLineBreak);
     });
 }
 
 void WriteJSONDocument(const QString& fileName, const JsonValue& value, const std::function<void()>& beforeReplace) {
-    WriteFile(
+    WriteFileWhole(
         fileName,
         [&](QIODevice& file) {
             return WriteAll(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteAll(file, kLineBreak);

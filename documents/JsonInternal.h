@@ -4,14 +4,13 @@
 
 #include "Json.h"
 
+#include "records/FileWriting.h"
+
 #include <QFile>
 #include <QIODevice>
 
 #include <cstddef>
 
-// Writes all of `bytes`; false when the device did not take them. A write that stops short is
-// repeated for the rest, so that the device's error then tells why it stopped.
-bool WriteAll(QIODevice& device, QByteArrayView bytes);
 
 // FormatJSONUtf8 straight into a device, a piece at a time, through WriteAll; false when a write
 // failed, after which nothing more is written.
