@@ -658,7 +658,7 @@ private:
 
     // Every megabyte or so of points.
     void Progress() {
-        if (p_ < mark_) return;
+        if (p_ < mark_ || !progress_.consumed) return;
         progress_.consumed(progress_.context, p_);
         mark_ = end_ - p_ > kProgressStep ? p_ + kProgressStep : end_;
     }
