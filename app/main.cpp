@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/TFCreate.h"
 #include "editor/TFMain.h"
 #include "editor/Dispatch.h"
@@ -6,6 +7,9 @@
 #include "ui/WMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -22,9 +26,81 @@ bool HasDisplay() {
     return false;
 }
 
+struct StartOptions {
+    bool help = false;
+    bool version = false;
+    bool database = false;
+    QStringList files;
+    QString unknown;  // the first option that is none of ours
+};
+
+// Read before there is an application object, so that --help and --version need no display.
+StartOptions ParseArguments(int argc, char** argv) {
+    StartOptions options;
+    bool filesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (filesOnly || !argument.startsWith('-') || argument == "-") {
+            options.files << QFile::decodeName(argument);
+        } else if (argument == "--") {
+            filesOnly = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--database") {
+            options.database = true;
+        } else if (options.unknown.isEmpty()) {
+            options.unknown = QString::fromLocal8Bit(argument);
+        }
+    }
+    return options;
+}
+
+const char kHelp[] =
+    "Usage: specedit [--database] [FILE...]\n"
+    "Edits a species and its photoelectron spectra for the spectra database, and whole\n"
+    "databases of them.\n"
+    "\n"
+    "Files are opened by what they hold: a species file is loaded, a spectrum file replaces\n"
+    "the current spectrum, and a database file opens with its species list. Several species\n"
+    "files become one database, in the order given. Any other file is read as a file of\n"
+    "points for the current spectrum, in the import dialog.\n"
+    "\n"
+    "Options:\n"
+    "      --database  show the database panel (species list, Open, Save all, Create from\n"
+    "                  species files) instead of arranging the window for species input\n"
+    "  -h, --help      show this help and exit\n"
+    "      --version   show the version and exit\n"
+    "\n"
+    "See 'man specedit' for the details.\n";
+
+// The window's icon, in the sizes rendered from the application icon.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs))
+        icon.addFile(sizes.filePath(size + QStringLiteral("/" SPECEDIT_APP_ID ".png")));
+    return icon;
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const StartOptions options = ParseArguments(argc, argv);
+    if (!options.unknown.isEmpty()) {
+        std::fprintf(stderr, "specedit: unknown option '%s'\nTry 'specedit --help' for more information.\n",
+                     options.unknown.toLocal8Bit().constData());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("specedit " SPECEDIT_VERSION);
+        return 0;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "specedit needs a display and none was found: start it from a desktop session, or "
@@ -33,9 +109,15 @@ int main(int, char** argv) {
         return 1;
     }
 
-    // The program takes no arguments, so Qt gets none to interpret either.
+    // The arguments are read above, so Qt gets none to interpret: a file named like one of its
+    // options stays a file.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("specedit"));
+    QApplication::setApplicationVersion(QStringLiteral(SPECEDIT_VERSION));
+    // Lets the desktop match the window to its menu entry and icon (Wayland needs it).
+    QGuiApplication::setDesktopFileName(QStringLiteral(SPECEDIT_APP_ID));
+    QApplication::setWindowIcon(ApplicationIcon());
     // One light style everywhere: the design's colours (white image field, black and grey
     // text) assume it.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -51,7 +133,10 @@ int main(int, char** argv) {
     TFCreate FCreate(platform);
     FMain.AttachCreateForm(FCreate);
 
+    // A database, or species files that become one, keep the database panel from the start.
+    FMain.StartWithDatabase = options.database || TFMain::OpensDatabase(options.files);
     window.show();
+    window.OpenFiles(options.files);
     const int result = application.exec();
     // The error box needs the window, which goes before anything else could report.
     SetErrorReporter(nullptr);

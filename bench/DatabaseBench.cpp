@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads and saves a generated database of about 100 MB and compares with RapidJSON parsing the
 // same bytes into its DOM and pretty-writing that DOM.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program once and prints what it cost as a whole process, on one line:
 //
 //   measure_process PROGRAM [ARGUMENTS...]

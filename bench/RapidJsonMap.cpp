@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second peer of `specdb check`: RapidJSON parsing a file that it maps into memory (mmap)
 // into its DOM, then printing the number of the top-level object's members.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peer that `specdb check` of a database is measured against: a small program that reads a
 // file into memory with fread and parses it into RapidJSON's DOM, then prints the number of the
 // top-level object's members (so that nothing is left out as unused).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the unique file names that split gives the species of a database, for databases whose
 // species all carry one name ("New species", as the editor names a new entry), and compares with
 // searching each name's number from 2 again, the way the names were once found.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `specdb check` of a database against the two RapidJSON peers (rapidjson_read: fread and
 # parse into its DOM; rapidjson_map: map and parse) as whole processes. The programs run in
 # turn, round after round, with the order rotated each round, so that a load that comes and goes

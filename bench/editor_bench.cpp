@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's heavy paths in the real window, offscreen, with the widgets bound to the models:
 //
 //   show       ShowSpectrum of one spectrum, until the data field's widget holds its lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a long data file: decoding its bytes, detecting the layout, reading the points and
 // writing the data field's lines, as the import dialog does when it opens (the reading runs again
 // at each change of a choice). Target: under 300 ms for 100,000 lines.

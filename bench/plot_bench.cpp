@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding the chart from a long spectrum text: reading the plot points, putting them in
 // chart order, finding the lines that are no points for the notice, and refilling and drawing
 // the chart, as the editor does one second after the last change of the data field. Target: under 100 ms for 100,000 lines in either order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Command.h"
 
 int Command::UsageError(const QString& message, CommandOutput& output) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading files for specdb as the editor reads them, with the exit status a failure calls for.

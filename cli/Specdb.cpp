@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Specdb.h"
 
 #include "Commands.h"
@@ -25,7 +26,7 @@ void ToolHelp(QTextStream& out) {
            "the photoelectron spectra database, exactly as the editor reads and writes them.\n\n"
            "Commands:\n";
     for (const auto& command : AllCommands()) out << "  " << command->Name().leftJustified(10) << command->Summary() << "\n";
-    out << "\nRun 'specdb <command> --help' for a command's options.\n";
+    out << "\nRun 'specdb <command> --help' for a command's options, 'specdb --version' for the version.\n";
 }
 
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -36,6 +37,11 @@ int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
         ToolHelp(first.isEmpty() ? err : out);
         (first.isEmpty() ? err : out).flush();
         return first.isEmpty() ? kUnreadable : kSuccess;
+    }
+    if (first == QLatin1String("--version")) {
+        out << "specdb " SPECEDIT_VERSION "\n";
+        out.flush();
+        return kSuccess;
     }
     for (const auto& command : AllCommands()) {
         if (command->Name() == first) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The spectrum a command works on: --entry N and --spectrum N, both counted from 1.

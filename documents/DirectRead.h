@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Documents of the usual shape read straight from their UTF-8 bytes into records, without a

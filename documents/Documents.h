@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The species, spectrum and database documents: records to JSON trees and file bytes, and back.

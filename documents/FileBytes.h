@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A document file's bytes without a copy: a regular file is mapped into memory, so that a 100 MB

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The JSON layer every document goes through: a value tree, the writer layout, the parser, the
@@ -304,6 +305,11 @@ void SetFileReadLimit(qint64 bytes);
 // A file's bytes, up to FileReadLimit. Throws Failure when the file cannot be opened or read, or
 // holds more than the limit: Cannot open file "NAME". File too large
 QByteArray ReadFileBytes(const QString& fileName);
+
+// A file's first `bytes` bytes, or all of it when it is shorter; the rest is left unread, so a
+// huge file or an endless device costs no more than that. Throws Failure as ReadFileBytes does
+// when the file cannot be opened or read.
+QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes);
 
 // The file's content as text. Throws Failure when the file cannot be read or is malformed UTF-8.
 QString ReadJSONFile(const QString& fileName, JsonEncodingRule rule);

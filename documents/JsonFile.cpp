@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "JsonInternal.h"
 
 #include "records/Failure.h"
@@ -96,6 +97,10 @@ QByteArray ReadFileBytes(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
     return ReadOpenFileBytes(file, fileName);
+}
+
+QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes) {
+    return ReadBytesUpTo(fileName, bytes, [] {});  // more than that is no fault here
 }
 
 QByteArray ReadDataFileBytes(const QString& fileName) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/TFMain.h"
 
 #include <cmath>
@@ -84,6 +85,7 @@ void TFMain::ArrangeForSpeciesInput() {
     SetCaption(Caption() + QStringLiteral("Spectral database v") + ProgramVersion);
     SetCaption(Caption() + QStringLiteral(" -- Species input"));
 
+    const DesignPlaces design{Panel1.X(), Panel2.X(), Panel3.Width(), SpeedButton1.X(), SpeedButton2.X(), 0};
     Panel4.SetVisible(false);
     Panel1.SetX(8);
     // Positions may be fractional; the shift is whole pixels, cut toward zero.
@@ -102,4 +104,36 @@ void TFMain::ArrangeForSpeciesInput() {
 
     SpeedButton1.SetX(SpeedButton1.X() - shift);
     SpeedButton2.SetX(SpeedButton2.X() - shift);
+
+    speciesInput_ = design;
+    speciesInput_->shift = shift;
+}
+
+void TFMain::ArrangeForDatabase() {
+    SetCaption(QStringLiteral("Spectral database v") + ProgramVersion + QStringLiteral(" -- Database"));
+    if (speciesInput_) {
+        const DesignPlaces design = *speciesInput_;
+        speciesInput_.reset();
+        Panel1.SetX(design.panel1X);
+        Panel2.SetX(design.panel2X);
+        Panel3.SetWidth(design.panel3Width);
+        SetWidth(Width() + design.shift);
+        SpeedButton1.SetX(design.speedButton1X);
+        SpeedButton2.SetX(design.speedButton2X);
+    }
+    Panel4.SetVisible(true);
+    Button11.SetEnabled(true);
+    Button10.SetEnabled(true);
+    Button9.SetVisible(true);
+    Button13.SetVisible(true);
+    Button14.SetVisible(true);
+    Button12.SetVisible(true);
+    // Invisible in the design: in a database, species are added and deleted instead.
+    Button19.SetVisible(false);
+    // The list shows which species the panels hold; selecting it is no user's choice.
+    const bool userChange = UserChange;
+    UserChange = false;
+    ListBox1.SetItemIndex(FISpecies);
+    UserChange = userChange;
+    UpdateSpeciesButtons();
 }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "editor/FMainControls.h"
 #include "records/Records.h"
 
+#include <optional>
 #include <vector>
 
 class Platform;
@@ -111,6 +113,22 @@ public:
     // Replaces all species by one per file, in the order given.
     void BuildDatabaseFromFiles(const QStringList& fileNames);
 
+    // Opens files given on the command line or dropped on the window, by their kind (see
+    // PlanOpening): each through the command that loads its kind, with that command's error box
+    // and its question about unsaved changes; a file that is no document goes to the import of
+    // points. A database, or species files built into one, leave the window with its database
+    // panel.
+    void OpenFiles(const QStringList& fileNames);
+    // Whether opening these files ends with the database panel; false for files that cannot be read.
+    static bool OpensDatabase(const QStringList& fileNames);
+
+    // Set before the window is first shown: the first showing keeps the design arrangement, with
+    // the database panel, instead of arranging the window for species input.
+    bool StartWithDatabase = false;
+    // The design arrangement, with the database panel and its caption; undoes the species-input
+    // arrangement when the window has it.
+    void ArrangeForDatabase();
+
     // The assembly dialog that the create-from-species-files command shows.
     void AttachCreateForm(TFCreate& form) { createForm_ = &form; }
 
@@ -173,4 +191,10 @@ private:
     // The visual part of the first showing: the caption, then the species-input arrangement,
     // which hides the database panel and closes the gap it leaves.
     void ArrangeForSpeciesInput();
+
+    // What the species-input arrangement moved, so that the database arrangement can put it back.
+    struct DesignPlaces {
+        double panel1X, panel2X, panel3Width, speedButton1X, speedButton2X, shift;
+    };
+    std::optional<DesignPlaces> speciesInput_;
 };

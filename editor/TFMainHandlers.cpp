@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/TFMain.h"
 
 #include "editor/Platform.h"
@@ -11,7 +12,7 @@ void TFMain::FormCreate(TComponent*) {
 }
 
 // The first showing: one new species with one new spectrum dated today, then the window
-// arranges itself for species input.
+// arranges itself for species input, or keeps its design arrangement for database work.
 void TFMain::FormShow(TComponent*) {
     CommitSpecies();
     CurrentEntry().Spectra.resize(1);
@@ -19,7 +20,10 @@ void TFMain::FormShow(TComponent*) {
     FISpectrum = 0;
     UpdateSpectrumButtons();
     Label23.SetText(platform_->Today());
-    ArrangeForSpeciesInput();
+    if (StartWithDatabase)
+        ArrangeForDatabase();
+    else
+        ArrangeForSpeciesInput();
     // From here on every edit counts, so that closing asks before the first species is lost.
     UserChange = true;
 }

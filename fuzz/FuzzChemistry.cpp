@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of a species: sum formulas, InChIs, CAS numbers, DOIs and the rest, as typed into
 // the window or found in a file. The input's lines are the fields.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file to import, as any file a user may pick: its text, the layout detected, the points
 // of that layout and of every other separator and mark, and the data field's lines for them.
 

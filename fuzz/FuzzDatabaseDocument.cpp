@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A database file's bytes through the database loader and the header reader.
 
 #include "FuzzSupport.h"

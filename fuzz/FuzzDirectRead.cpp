@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The direct reading of documents against the tree readers: every input is read directly as each
 // kind of document (and as the kind it names itself), with and without a database's header.
 // Where the direct reading takes the input, the tree readers must take it too and give the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's bytes under both encoding rules: byte-order marks, UTF-16 of either order, odd
 // lengths, Windows-1252, malformed UTF-8.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parser on UTF-8 bytes and on UTF-16 text, and the writer on whatever the parser accepts.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A species file's bytes through the species loader; what it reads must save and read back.
 
 #include "FuzzSupport.h"

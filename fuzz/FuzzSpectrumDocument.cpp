@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spectrum file's bytes through the spectrum loader, and the same text as a pasted spectrum.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum data text as typed or pasted into the data field: tokens, numbers, points, the
 // chart's points and their order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structure image text of a species file (lenient Base64) and the picture codecs behind it:
 // the input is tried both as the text and as the decoded picture bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's entry point over the files and folders it is given, one input per file,
 // so that the seed corpus and every input that once broke a target are replayed by the ordinary
 // tests, without clang's fuzzing engine.

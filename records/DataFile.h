@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Points from the text files that spectrometers, simulation programs and spreadsheets write:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writing a whole file so that it either holds every byte or stays as it was: on a full disk, at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextEncoding.h"
 
 QString DecodeWindows1252(QByteArrayView bytes) {

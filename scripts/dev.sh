@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds, and then starts the editor (run) or runs every test (test).
 # Idempotent: packages already installed and an up-to-date build cost a few seconds.
 #
@@ -8,6 +9,8 @@
 #   scripts/dev.sh sanitize   install, build with AddressSanitizer and UndefinedBehaviorSanitizer
 #                             in build-asan/, run all tests there
 #   scripts/dev.sh large   install, build, run only the tests labelled "large" (big files)
+#   scripts/dev.sh package install, build, install into build/stage, check the desktop entry and
+#                          the metainfo there, and build the Debian package build/specedit_*.deb
 #   scripts/dev.sh install install the packages only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +22,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev rapidjson-dev bodr
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-noto-core fonts-noto-color-emoji fonts-symbola
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 BUILD_DIR=${SPECEDIT_BUILD_DIR:-build}
@@ -78,11 +82,20 @@ case "${1:-}" in
     install_missing
     build
     ;;
+  package)
+    install_missing
+    build
+    rm -rf "$BUILD_DIR/stage"
+    cmake --install "$BUILD_DIR" --prefix "$BUILD_DIR/stage"
+    desktop-file-validate "$BUILD_DIR"/stage/share/applications/*.desktop
+    appstreamcli validate --no-net "$BUILD_DIR"/stage/share/metainfo/*.metainfo.xml
+    (cd "$BUILD_DIR" && cpack -G DEB)
+    ;;
   install)
     install_missing
     ;;
   *)
-    echo "usage: $0 run|test|sanitize|large|build|install" >&2
+    echo "usage: $0 run|test|sanitize|large|package|build|install" >&2
     exit 2
     ;;
 esac

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (in build-fuzz/) and runs each for a bounded time,
 # one after another, on one core. Findings land in build-fuzz/findings/TARGET/; the final
 # statistics of every run are collected in build-fuzz/fuzz-summary.txt.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what CTest received for the tests discovered in the test programs: every one runs on the
 # offscreen platform under LC_ALL=C.UTF-8, and the big-file tests carry the label "large", which
 # keeps them out of the ordinary run and lets 'ctest -L large' run them. Both once went missing

@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DataFileDrop.h"
 
-#include "records/DataFile.h"
+#include "documents/FileKind.h"
+#include "records/Failure.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
@@ -22,16 +22,21 @@ QString DraggedFile(const QMimeData* mime) {
     return QFileInfo(file).isFile() ? file : QString();
 }
 
+// By the rule every file given to the window follows, so that a drop here and on the window agree.
+// A file that cannot be read goes to the import, which says why.
 bool IsDocument(const QString& fileName) {
-    QFile file(fileName);
-    // The first character that is not blank decides; a few kilobytes hold it in any real file.
-    return file.open(QIODevice::ReadOnly) && LooksLikeDocument(file.read(4096));
+    try {
+        return KindOfFile(fileName) != FileKind::DataFile;
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 }  // namespace
 
-DataFileDrop::DataFileDrop(QWidget* target, QWidget* window, std::function<void(const QString&)> importFile)
-    : QObject(target), target_(target), window_(window), importFile_(std::move(importFile)) {
+DataFileDrop::DataFileDrop(QWidget* target, std::function<void(const QString&)> importFile,
+                           std::function<void(const QString&)> openDocument)
+    : QObject(target), target_(target), importFile_(std::move(importFile)), openDocument_(std::move(openDocument)) {
     target->setAcceptDrops(true);
     target->installEventFilter(this);
 }
@@ -44,30 +49,12 @@ bool DataFileDrop::eventFilter(QObject* watched, QEvent* event) {
     const QString file = DraggedFile(drop->mimeData());
     if (file.isEmpty()) return false;
 
-    if (IsDocument(file)) {
-        // The window decides about documents; where it takes no drops, neither does the field.
-        if (!window_->acceptDrops()) {
-            drop->ignore();
-            return true;
-        }
-        const QPointF at = window_->mapFromGlobal(target_->mapToGlobal(drop->position()));
-        if (type == QEvent::Drop) {
-            QDropEvent forwarded(at, drop->possibleActions(), drop->mimeData(), drop->buttons(), drop->modifiers());
-            QCoreApplication::sendEvent(window_, &forwarded);
-            drop->setDropAction(forwarded.dropAction());
-            drop->setAccepted(forwarded.isAccepted());
-        } else {
-            QDragMoveEvent forwarded(at.toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
-                                     drop->modifiers(), type);
-            QCoreApplication::sendEvent(window_, &forwarded);
-            drop->setDropAction(forwarded.dropAction());
-            drop->setAccepted(forwarded.isAccepted());
-        }
-        return true;
-    }
-
-    drop->setDropAction(Qt::CopyAction);
+    if (drop->possibleActions() & Qt::CopyAction) drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (type == QEvent::Drop) QTimer::singleShot(0, this, [this, file] { importFile_(file); });
+    if (type != QEvent::Drop) return true;
+    if (IsDocument(file))
+        openDocument_(file);
+    else
+        QTimer::singleShot(0, this, [this, file] { importFile_(file); });
     return true;
 }

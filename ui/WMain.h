@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -17,9 +18,17 @@ public:
     TFMain& Form() const { return form_; }
     QWidget* WidgetOf(const TControl& model) const;
 
+    // Opens files as given on the command line, or dropped: once the event loop runs and the
+    // window is on the screen, so that questions and error boxes stand over the window and a drop
+    // is over before they show.
+    void OpenFiles(const QStringList& fileNames);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Files dragged over any part of the window, its fields included, are the window's to open;
+    // text and other data stay the fields' own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The ways into the import of points besides the data field's menu, and the notice's click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the chart: each format valid and of the size asked for, the chart's look in them,
 // and a refused write that leaves no file behind and an existing one as it was.
 

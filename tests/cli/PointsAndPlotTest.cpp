@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // specdb points and specdb plot: the spectrum chosen, the points as text, the chart as a picture
 // drawn without a display, and pictures that the file system refuses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What specdb reads: inputs beyond the read limit or without end, pipes, and the structure
 // pictures that check decodes as the editor would show them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's standard output: a write that fails is an error of the run, a reader that goes
 // away early ends it quietly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What specdb writes over: split writes only regular files inside its folder, and an in-place
 // format never replaces a file that changed after it was read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents read straight from their bytes into records: the records of the tree readers for
 // the documents the program writes, the tree readers' verdict for everything unusual, and an
 // error of the file, never a crash, when another program shortens a mapped file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file read stops at a limit: a file beyond it, a device or a pipe without end is an
 // ordinary error of that file, found after reading at most the limit, never by running out of
 // memory.

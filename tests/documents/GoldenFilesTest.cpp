@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files in golden/ were typed by hand from the document layout; the program must write
 // them byte for byte and read them back to the records they were typed from.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/Json.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"

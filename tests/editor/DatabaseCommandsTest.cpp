@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedPlatform.h"
 #include "documents/Documents.h"
 #include "support/TestSupport.h"
@@ -171,4 +172,60 @@ TEST_F(DatabaseCommands, AssemblyDialog) {
     platform.modalScript = [](TFCreate& dialog) { dialog.Button1.UserClick(); };
     platform.ShowModal(create);
     EXPECT_EQ(create.ListBox1.Items(), QStringList{"only"});
+}
+
+// In the database arrangement every command of the database panel is in reach and does its work,
+// clicked as the user clicks (a click on a hidden or disabled button does nothing).
+TEST(DatabaseArrangement, EveryCommandOfTheDatabasePanelWorks) {
+    ScriptedPlatform platform;
+    TFMain form{platform};
+    TFCreate create{platform};
+    QTemporaryDir dir;
+    SetErrorReporter([&](const QString& message) { platform.ShowError(ErrorText(message)); });
+    form.AttachCreateForm(create);
+    form.StartWithDatabase = true;
+    form.UserShow();
+    auto click = [&](TButton& button) { Dispatch([&] { button.UserClick(); }); };
+    auto type = [&](TEdit& edit, const QString& text) {
+        Dispatch([&] { edit.UserType(text); });
+        Dispatch([&] { edit.UserExit(); });
+    };
+
+    type(form.Edit1, QStringLiteral("Water"));
+    click(form.Button13);  // add species
+    type(form.Edit1, QStringLiteral("Benzene"));
+    click(form.Button13);
+    type(form.Edit1, QStringLiteral("Ammonia"));
+    EXPECT_EQ(form.ISpecies(), 2);
+    click(form.Button9);  // previous
+    EXPECT_EQ(form.Edit1.Text(), "Benzene");
+    Dispatch([&] { form.ListBox1.UserChoose(0); });
+    EXPECT_EQ(form.Edit1.Text(), "Water");
+    click(form.Button12);  // next
+    EXPECT_EQ(form.Edit1.Text(), "Benzene");
+    platform.answers = {true};
+    click(form.Button14);  // delete Benzene
+    ASSERT_EQ(form.Data.size(), 2u);
+    EXPECT_EQ(form.ListBox1.Items(), (QStringList{"() Water", "() Ammonia"}));
+
+    platform.Choose(dir.filePath("db.json"));
+    click(form.Button10);  // save all
+    EXPECT_FALSE(form.FSpeciesChanged);
+    ASSERT_EQ(ReadDatabaseFile(dir.filePath("db.json")).size(), 2u);
+
+    platform.answers = {true};
+    click(form.Button13);
+    platform.Choose(dir.filePath("db.json"));
+    click(form.Button11);  // open
+    EXPECT_EQ(form.Data.size(), 2u);
+    EXPECT_EQ(form.Edit1.Text(), "Water");
+
+    WriteSpeciesFile(dir.filePath("n.json"), ReadDatabaseFile(dir.filePath("db.json"))[1]);
+    platform.fileChoices.emplace_back(QStringList{dir.filePath("n.json")});
+    platform.modalScript = [](TFCreate& dialog) { dialog.Button1.UserClick(); };
+    click(form.Button20);  // create from species files
+    ASSERT_EQ(form.Data.size(), 1u);
+    EXPECT_EQ(form.Edit1.Text(), "Ammonia");
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join(u'\n').toStdString();
+    SetErrorReporter(nullptr);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads from inputs without end or beyond the read limit: one error box that names the file,
 // and the window keeps what it had.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 
@@ -66,4 +67,67 @@ TEST(FMain, TabOrderRunsThroughThePanelsAsDesigned) {
     const QStringList plot = {"Chart1"};  // for its menu key
     const QStringList database = {"ListBox1", "Button11", "Button10", "Button20"};
     EXPECT_EQ(names, species + spectrum + plot + database);
+}
+
+namespace {
+
+// The design arrangement, with the database panel.
+void ExpectDatabaseArrangement(const TFMain& form, double frame = 0) {
+    EXPECT_EQ(form.Caption(), "Spectral database v1.0 -- Database");
+    EXPECT_EQ(form.ClientWidth(), 943);
+    EXPECT_EQ(form.ClientHeight(), 827);
+    EXPECT_EQ(form.Width(), 943 + frame);
+    EXPECT_TRUE(form.Panel4.Visible());
+    EXPECT_EQ(std::make_pair(form.Panel4.X(), form.Panel4.Width()), std::make_pair(8.0, 217.0));
+    EXPECT_EQ(form.Panel1.X(), 232);
+    EXPECT_EQ(form.Panel2.X(), 488);
+    EXPECT_EQ(form.Panel3.Width(), 905);
+    EXPECT_EQ(form.Chart1.Width(), 889) << "the chart keeps its margins";
+    EXPECT_EQ(form.SpeedButton1.X(), 912);
+    EXPECT_EQ(form.SpeedButton2.X(), 912);
+    for (const TButton* shown : {&form.Button9, &form.Button13, &form.Button14, &form.Button12, &form.Button11,
+                                 &form.Button10, &form.Button20})
+        EXPECT_TRUE(shown->Showing()) << shown->Name().toStdString();
+    EXPECT_FALSE(form.Button19.Visible()) << "invisible in the design";
+    EXPECT_TRUE(form.Button11.Enabled());
+    EXPECT_TRUE(form.Button10.Enabled());
+    EXPECT_TRUE(form.Button13.Enabled());
+}
+
+}  // namespace
+
+TEST(FMain, StartingWithTheDatabaseKeepsTheDesignArrangement) {
+    ScriptedPlatform platform;
+    TFMain form{platform};
+    form.StartWithDatabase = true;
+    form.UserShow();
+    ExpectDatabaseArrangement(form);
+    EXPECT_EQ(form.ListBox1.Items(), QStringList{"() New species"});
+    EXPECT_EQ(form.ListBox1.ItemIndex(), 0);
+    for (const TButton* disabled : {&form.Button9, &form.Button12, &form.Button14})
+        EXPECT_FALSE(disabled->Enabled()) << "one species: " << disabled->Name().toStdString();
+}
+
+// Opening a database after start puts back what the species-input arrangement moved, exactly,
+// whatever the frame and however fractional the design places.
+TEST(FMain, TheDatabaseArrangementUndoesTheSpeciesInputArrangement) {
+    for (const double frame : {0.0, 16.0}) {
+        ScriptedPlatform platform;
+        TFMain form{platform};
+        form.FrameWidth = frame;
+        form.UserShow();
+        ASSERT_EQ(form.ClientWidth(), 720);
+        form.ArrangeForDatabase();
+        ExpectDatabaseArrangement(form, frame);
+        form.ArrangeForDatabase();
+        ExpectDatabaseArrangement(form, frame);
+    }
+    ScriptedPlatform platform;
+    TFMain form{platform};
+    form.Panel2.SetX(500.5);
+    form.UserShow();
+    form.ArrangeForDatabase();
+    EXPECT_EQ(form.Panel2.X(), 500.5);
+    EXPECT_EQ(form.ClientWidth(), 943);
+    EXPECT_EQ(form.Panel3.Width(), 905);
 }

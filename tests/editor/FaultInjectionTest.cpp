@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that the file system refuses and loads of files that are damaged or hostile: the old file
 // stays as it was, the error box says what failed and where, and the window keeps what it had.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points from a data file: the ways in reach the import dialog with the file's bytes, what the
 // user takes replaces the data field's text as typed text would, and the chart says which lines
 // of the field are no points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads of very large files. They take seconds and a good deal of memory, so they carry the
 // CTest label "large" and are left out of the ordinary test run (see the README).
 

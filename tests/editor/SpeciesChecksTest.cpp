@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/Documents.h"
 #include "records/NumberText.h"
 #include "support/ScriptedPlatform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/NumberText.h"
 #include "records/SpectrumText.h"
 #include "support/TestSupport.h"

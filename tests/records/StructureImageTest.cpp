@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/Failure.h"
 #include "records/StructureImage.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real full disk: a tmpfs of a few hundred KiB, mounted in a mount namespace of the calling

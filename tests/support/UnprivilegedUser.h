@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // File permissions as an ordinary user meets them. Root, which CI runs as, writes into every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import dialog offscreen: what it detects and shows, how the choices change the points,
 // and files it cannot take.
 

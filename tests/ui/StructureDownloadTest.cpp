@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structure download as the user meets it: the real window on the real platform, with its
 // progress dialog and its HTTP client, and a local server in place of the chemistry service.
 

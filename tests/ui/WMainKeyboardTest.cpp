@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard as the user meets it in the real window: where the focus goes after a message
 // box, a Tab or a button that turns grey, and which Alt combinations do something. The
 // questions here are the program's own modal message boxes, answered by key once they are up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/Dispatch.h"
 #include "editor/TFMain.h"
 #include "support/ScriptedPlatform.h"
@@ -5,11 +6,14 @@
 #include "ui/ChartView.h"
 #include "ui/WMain.h"
 
+#include "documents/Documents.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -256,6 +260,157 @@ TEST_F(MainWindow, APastedSpectrumIsPlottedOnceTheFieldIsQuiet) {
     EXPECT_EQ(std::make_pair(points->at(1)->key, points->at(1)->value), std::make_pair(10.0, 5.0));
 }
 
+namespace {
+
+TSpeciesEntry Entry(const QString& name) {
+    TSpeciesEntry entry;
+    entry.Species.Name = name;
+    entry.Species.Formula = name.left(1);
+    TSpectrum spectrum;
+    spectrum.Title = name + QStringLiteral(" band");
+    entry.Spectra.push_back(spectrum);
+    return entry;
+}
+
+// Drags `data` over `target` and drops it there, as a file manager does; whether each step was
+// accepted.
+std::pair<bool, bool> DragAndDrop(QWidget* target, const QMimeData& data) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted() && move.isAccepted(), drop.isAccepted()};
+}
+
+QMimeData* FileDrag(const QStringList& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    data->setUrls(urls);
+    // File managers offer the paths as text too, which a field would insert.
+    data->setText(files.join(u'\n'));
+    return data;
+}
+
+}  // namespace
+
+// Files dropped anywhere on the window, its fields included, are opened by the window's rule.
+TEST_F(MainWindow, DroppedFilesAreOpenedWhereverTheyAreDropped) {
+    QTemporaryDir dir;
+    WriteSpeciesFile(dir.filePath("water.json"), Entry("Water"));
+    WriteSpeciesFile(dir.filePath("ammonia.json"), Entry("Ammonia"));
+    QWidget* targets[] = {&window, Widget(form.Edit1), static_cast<QPlainTextEdit*>(Widget(form.Memo4))->viewport(),
+                          Widget(form.Chart1)};
+    const char* files[] = {"water.json", "ammonia.json", "water.json", "ammonia.json"};
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        SCOPED_TRACE(targets[i]->objectName().toStdString());
+        const std::unique_ptr<QMimeData> data(FileDrag({dir.filePath(QString::fromLatin1(files[i]))}));
+        EXPECT_EQ(DragAndDrop(targets[i], *data), std::make_pair(true, true));
+        const QString name = i % 2 ? QStringLiteral("Ammonia") : QStringLiteral("Water");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Edit1.Text() == name; }, 2000)) << form.Edit1.Text().toStdString();
+        EXPECT_EQ(static_cast<QLineEdit*>(Widget(form.Edit1))->text(), name) << "the path went into the field";
+        EXPECT_TRUE(platform.errors.isEmpty());
+    }
+    EXPECT_EQ(window.width(), 720) << "a species keeps the species-input arrangement";
+}
+
+TEST_F(MainWindow, DroppedDatabaseShowsTheDatabasePanel) {
+    QTemporaryDir dir;
+    WriteDatabaseFile(dir.filePath("db.json"), {Entry("Water"), Entry("Benzene")}, QStringLiteral("T"),
+                      QStringLiteral("1"), QStringLiteral("2026-01-15"));
+    const std::unique_ptr<QMimeData> data(FileDrag({dir.filePath("db.json")}));
+    DragAndDrop(Widget(form.Memo2), *data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 943; }, 2000));
+    EXPECT_EQ(window.windowTitle(), "Spectral database v1.0 -- Database");
+    EXPECT_TRUE(Widget(form.Panel4)->isVisible());
+    EXPECT_EQ(Place(form.Panel2), QRect(488, 8, 449, 593));
+    auto* list = static_cast<QListWidget*>(Widget(form.ListBox1));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "(B) Benzene");
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+// A file of points goes to the import wherever it is dropped; several files dropped on the data
+// field go by the window's rule too, as species files that make a database.
+TEST_F(MainWindow, PointsAndSeveralFilesFollowTheSameRuleEverywhere) {
+    QTemporaryDir dir;
+    QFile points(dir.filePath("tpes.csv"));
+    ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+    points.write("9,20;0,10\n");
+    points.close();
+    platform.importScript = [](const QString&, const QByteArray&, bool) {
+        return std::optional<QStringList>(QStringList{"9.2 0.1"});
+    };
+    const std::unique_ptr<QMimeData> pointsDrag(FileDrag({points.fileName()}));
+    DragAndDrop(Widget(form.Edit11), *pointsDrag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Memo4.Text() == "9.2 0.1"; }, 2000)) << form.Memo4.Text().toStdString();
+
+    WriteSpeciesFile(dir.filePath("water.json"), Entry("Water"));
+    WriteSpeciesFile(dir.filePath("ammonia.json"), Entry("Ammonia"));
+    platform.answers = {true};  // the imported points are unsaved work
+    const std::unique_ptr<QMimeData> species(FileDrag({dir.filePath("water.json"), dir.filePath("ammonia.json")}));
+    DragAndDrop(static_cast<QPlainTextEdit*>(Widget(form.Memo4))->viewport(), *species);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 943; }, 2000));
+    EXPECT_EQ(form.ListBox1.Items(), (QStringList{"(W) Water", "(A) Ammonia"}));
+    EXPECT_TRUE(platform.errors.isEmpty());
+}
+
+// Dragged text, and links that are no local files, stay the fields' own.
+TEST_F(MainWindow, OtherDragsAreLeftToTheFields) {
+    auto* name = static_cast<QLineEdit*>(Widget(form.Edit1));
+    QMimeData text;
+    text.setText(QStringLiteral("Ozone"));
+    EXPECT_EQ(DragAndDrop(name, text).second, true);
+    EXPECT_EQ(name->text(), "New speciesOzone");
+    EXPECT_EQ(form.Edit1.Text(), "New speciesOzone");
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/water.json"))});
+    DragAndDrop(&window, web);
+    QTest::qWait(50);
+    EXPECT_TRUE(platform.errors.isEmpty());
+    EXPECT_EQ(form.Edit1.Text(), "New speciesOzone");
+}
+
+// Started for database work: the design arrangement, and the database panel's accelerators work.
+TEST(MainWindowForDatabase, KeepsTheDesignArrangement) {
+    ScriptedPlatform platform;
+    TFMain form{platform};
+    form.StartWithDatabase = true;
+    WMain window{form};
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto place = [&](const TControl& model) { return window.WidgetOf(model)->geometry(); };
+
+    EXPECT_EQ(window.windowTitle(), "Spectral database v1.0 -- Database");
+    EXPECT_EQ(window.size(), QSize(943, 827));
+    EXPECT_EQ(place(form.Panel4), QRect(8, 8, 217, 593));
+    EXPECT_EQ(place(form.Panel1), QRect(232, 8, 249, 593));
+    EXPECT_EQ(place(form.Panel2), QRect(488, 8, 449, 593));
+    EXPECT_EQ(place(form.Panel3), QRect(8, 608, 905, 217));
+    EXPECT_EQ(place(form.Chart1), QRect(8, 8, 889, 201));
+    EXPECT_EQ(place(form.SpeedButton1), QRect(912, 608, 24, 22));
+    EXPECT_EQ(place(form.ListBox1), QRect(9, 48, 200, 489));
+    for (const TButton* shown : {&form.Button9, &form.Button13, &form.Button14, &form.Button12, &form.Button11,
+                                 &form.Button10, &form.Button20})
+        EXPECT_TRUE(window.WidgetOf(*shown)->isVisible()) << shown->Name().toStdString();
+    EXPECT_FALSE(window.WidgetOf(form.Button19)->isVisible());
+    EXPECT_TRUE(window.WidgetOf(form.Button11)->isEnabled());
+
+    QStringList clicks;
+    form.Button11.OnClick = [&](TComponent*) { clicks << QStringLiteral("open"); };
+    form.Button10.OnClick = [&](TComponent*) { clicks << QStringLiteral("save all"); };
+    QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 2; }, 1000));
+    EXPECT_EQ(clicks, (QStringList{"open", "save all"}));
+}
+
 TEST_F(MainWindow, CtrlMInTheSpeciesPanelFillsTheMassFromTheFormula) {
     SetErrorReporter([this](const QString& message) { platform.ShowError(message); });
     auto* mass = static_cast<QLineEdit*>(Widget(form.Edit2));
@@ -476,7 +631,11 @@ TEST_F(DataFileWays, ADataFileDroppedOnTheDataFieldOrTheChartIsImported) {
 TEST_F(DataFileWays, ADocumentDroppedOnTheDataFieldIsNoDataFile) {
     const QString species = WriteFile(QStringLiteral("water.json"), "\xEF\xBB\xBF{\r\n    \"Type\": \"Species v1\"\r\n}\r\n");
     form.Memo4.SetText(QStringLiteral("1 2"));
+    // It goes by the window's rule: a species would replace the changed one, so that is asked.
+    platform.answers = {false};
     DropFile(Data()->viewport(), species);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.questions.isEmpty(); }, 2000));
+    EXPECT_EQ(platform.questions, QStringList{"The species has unsaved changes. Discard them?"});
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_EQ(form.Memo4.Text(), "1 2") << "nor is its name typed into the field";
 }
