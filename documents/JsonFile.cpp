@@ -100,7 +100,9 @@ QByteArray ReadFileBytes(const QString& fileName) {
 }
 
 QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes) {
-    return ReadBytesUpTo(fileName, bytes, [] {});  // more than that is no fault here
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    return ReadBytesUpTo(file, fileName, bytes, [] {});  // more than that is no fault here
 }
 
 QByteArray ReadDataFileBytes(const QString& fileName) {
