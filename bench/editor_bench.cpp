@@ -3,7 +3,11 @@
 //
 //   show       ShowSpectrum of one spectrum, until the data field's widget holds its lines
 //   commit     CommitSpectrum of that spectrum back from the data field        (each < 200 ms)
-//   load       LoadSpecies of a file of 20 spectra, its first one shown        (< 1 s)
+//   read       ReadSpeciesFile of a file of 20 spectra: the file into records, the part of a load
+//              before anything is shown
+//   load       LoadSpecies of that file, its first spectrum shown              (< 0.7 s)
+//   database   LoadDatabase of a database of about 100 MB (45 species of 4 spectra of 5,000
+//              points), its first species and spectrum shown                  (< 1.5 s)
 //   plot       PlotSpectrum of the data field's text with one replot of the chart,
 //              ascending and descending, curve and line spectrum               (each < 100 ms)
 //
@@ -24,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -212,6 +217,14 @@ int main(int argc, char** argv) {
         for (int s = 0; s < kLoadSpectra; ++s) entry.Spectra.push_back(BenchSpectrum(points, s));
         WriteSpeciesFile(file, entry);
     }
+    std::vector<Time> read;
+    for (int r = 0; r < repetitions; ++r) {
+        const Stopwatch clock;
+        const TSpeciesEntry entry = ReadSpeciesFile(file);
+        read.push_back(clock.Elapsed());
+        if (entry.Spectra.size() != std::size_t(kLoadSpectra)) std::fprintf(stderr, "the species file did not read\n");
+    }
+    outcome.Report("ReadSpeciesFile (20 spectra)", read, 700);
     std::vector<Time> load;
     for (int r = 0; r < repetitions; ++r) {
         // From another spectrum's text, as when a file is opened over earlier work.
@@ -220,7 +233,29 @@ int main(int argc, char** argv) {
     }
     if (form.Data.at(form.FISpecies).Spectra.size() != std::size_t(kLoadSpectra))
         std::fprintf(stderr, "the species file did not load\n");
-    outcome.Report("LoadSpecies (20 spectra)", load, 1000);
+    outcome.Report("LoadSpecies (20 spectra)", load, 700);
+
+    const QString databaseFile = dir.filePath(QStringLiteral("database.json"));
+    constexpr int kDatabaseSpecies = 45;
+    {
+        std::vector<TSpeciesEntry> entries(kDatabaseSpecies);
+        for (int e = 0; e < kDatabaseSpecies; ++e) {
+            entries[e].Species.Name = QStringLiteral("Species %1").arg(e + 1);
+            entries[e].Species.Formula = QStringLiteral("C<sub>%1</sub>H<sub>6</sub>").arg(e + 1);
+            entries[e].Species.Mass = 78.11 + e;
+            for (int s = 0; s < 4; ++s) entries[e].Spectra.push_back(BenchSpectrum(5000, e * 4 + s));
+        }
+        WriteDatabaseFile(databaseFile, entries, QStringLiteral("Bench"), QStringLiteral("1.0"), QStringLiteral("2026-01-15"));
+    }
+    std::vector<Time> database;
+    for (int r = 0; r < repetitions; ++r) {
+        bench.Timed([&] { form.ShowSpectrum(spectra[r % 2]); });
+        database.push_back(bench.Timed([&] { form.LoadDatabase(databaseFile); }));
+    }
+    if (form.Data.size() != std::size_t(kDatabaseSpecies)) std::fprintf(stderr, "the database did not load\n");
+    char databaseCase[64];
+    std::snprintf(databaseCase, sizeof databaseCase, "LoadDatabase (%.0f MB)", double(QFileInfo(databaseFile).size()) / 1e6);
+    outcome.Report(databaseCase, database, 1500);
 
     for (const bool descending : {false, true}) {
         form.Memo4.SetText(DataText(points, descending));
