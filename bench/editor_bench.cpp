@@ -3,7 +3,11 @@
 //
 //   show       ShowSpectrum of one spectrum, until the data field's widget shows its lines (< 120 ms)
 //   commit     CommitSpectrum of that spectrum back from the data field        (< 200 ms)
-//   load       LoadSpecies of a file of 20 spectra, its first one shown        (< 1 s)
+//   load       ReadSpeciesFile of a file of 20 spectra: the file into records, the part of a load
+//              before anything is shown; and LoadSpecies of that file, its first spectrum
+//              shown                                                          (each < 0.7 s)
+//   database   LoadDatabase of a database of about 100 MB (45 species of 4 spectra of 5,000
+//              points), its first species and spectrum shown                  (< 1.5 s)
 //   plot       PlotSpectrum of the data field's text with one replot of the chart,
 //              ascending and descending, curve and line spectrum               (each < 100 ms)
 //   comment    a single-line comment of 1 MB in words, in the wrapping comments field: pasted
@@ -40,6 +44,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -260,6 +265,14 @@ void Load(Bench& bench, Outcome& outcome, int points, int repetitions, const QTe
         for (int s = 0; s < kLoadSpectra; ++s) entry.Spectra.push_back(BenchSpectrum(points, s));
         WriteSpeciesFile(file, entry);
     }
+    std::vector<Time> read;
+    for (int r = 0; r < repetitions; ++r) {
+        const Stopwatch clock;
+        const TSpeciesEntry entry = ReadSpeciesFile(file);
+        read.push_back(clock.Elapsed());
+        if (entry.Spectra.size() != std::size_t(kLoadSpectra)) std::fprintf(stderr, "the species file did not read\n");
+    }
+    outcome.Report("ReadSpeciesFile (20 spectra)", read, 700);
     std::vector<Time> load;
     for (int r = 0; r < repetitions; ++r) {
         // From another spectrum's text, as when a file is opened over earlier work.
@@ -268,7 +281,33 @@ void Load(Bench& bench, Outcome& outcome, int points, int repetitions, const QTe
     }
     if (form.Data.at(form.FISpecies).Spectra.size() != std::size_t(kLoadSpectra))
         std::fprintf(stderr, "the species file did not load\n");
-    outcome.Report("LoadSpecies (20 spectra)", load, 1000);
+    outcome.Report("LoadSpecies (20 spectra)", load, 700);
+}
+
+void Database(Bench& bench, Outcome& outcome, int points, int repetitions, const QTemporaryDir& dir) {
+    TFMain& form = bench.Form();
+    const TSpectrum other = BenchSpectrum(points, 1);
+    const QString databaseFile = dir.filePath(QStringLiteral("database.json"));
+    constexpr int kDatabaseSpecies = 45;
+    {
+        std::vector<TSpeciesEntry> entries(kDatabaseSpecies);
+        for (int e = 0; e < kDatabaseSpecies; ++e) {
+            entries[e].Species.Name = QStringLiteral("Species %1").arg(e + 1);
+            entries[e].Species.Formula = QStringLiteral("C<sub>%1</sub>H<sub>6</sub>").arg(e + 1);
+            entries[e].Species.Mass = 78.11 + e;
+            for (int s = 0; s < 4; ++s) entries[e].Spectra.push_back(BenchSpectrum(5000, e * 4 + s));
+        }
+        WriteDatabaseFile(databaseFile, entries, QStringLiteral("Bench"), QStringLiteral("1.0"), QStringLiteral("2026-01-15"));
+    }
+    std::vector<Time> database;
+    for (int r = 0; r < repetitions; ++r) {
+        bench.Timed([&] { form.ShowSpectrum(other); });
+        database.push_back(bench.Timed([&] { form.LoadDatabase(databaseFile); }));
+    }
+    if (form.Data.size() != std::size_t(kDatabaseSpecies)) std::fprintf(stderr, "the database did not load\n");
+    char databaseCase[64];
+    std::snprintf(databaseCase, sizeof databaseCase, "LoadDatabase (%.0f MB)", double(QFileInfo(databaseFile).size()) / 1e6);
+    outcome.Report(databaseCase, database, 1500);
 }
 
 void Plot(Bench& bench, Outcome& outcome, int points, int repetitions) {
@@ -454,7 +493,7 @@ int main(int argc, char** argv) {
     const int points = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const QStringList cases =
-        (argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("show,load,plot,comment,spaceless,data,message"))
+        (argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("show,load,database,plot,comment,spaceless,data,message"))
             .split(QLatin1Char(','));
 
     Bench bench;
@@ -465,6 +504,7 @@ int main(int argc, char** argv) {
 
     if (cases.contains(QStringLiteral("show"))) ShowAndCommit(bench, outcome, points, repetitions);
     if (cases.contains(QStringLiteral("load"))) Load(bench, outcome, points, repetitions, dir);
+    if (cases.contains(QStringLiteral("database"))) Database(bench, outcome, points, repetitions, dir);
     if (cases.contains(QStringLiteral("plot"))) Plot(bench, outcome, points, repetitions);
     if (cases.contains(QStringLiteral("comment"))) Comment(bench, outcome, repetitions, dir, true);
     if (cases.contains(QStringLiteral("spaceless"))) Comment(bench, outcome, repetitions, dir, false);

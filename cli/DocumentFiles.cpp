@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocumentFiles.h"
 
+#include "documents/DirectRead.h"
+
 #include <QDate>
 
 namespace {
 
-QByteArray ReadBytes(const QString& fileName) {
+// The file's records when they read directly (see ReadFileRecords); otherwise false, and
+// `bytes` holds the file's bytes for the tree readers.
+bool ReadRecords(const QString& fileName, std::optional<DocumentKind> kind, bool withHeader, DirectRecords& records,
+                 QByteArray& bytes) {
     try {
-        return ReadFileBytes(fileName);
+        return ReadFileRecords(fileName, kind, withHeader, records, bytes);
     } catch (const Failure& failure) {
         throw FileProblem{failure.Message(), kUnreadable};
     }
@@ -19,10 +24,6 @@ JsonDocument ParseTree(const QByteArray& bytes, const QString& fileName, JsonEnc
     } catch (const Failure& failure) {
         throw FileProblem{failure.Message(), kUnreadable};
     }
-}
-
-JsonDocument ReadTree(const QString& fileName, JsonEncodingRule rule) {
-    return ParseTree(ReadBytes(fileName), fileName, rule);
 }
 
 // Runs a reader over a tree; its failures mean the JSON is no valid document.
@@ -59,9 +60,29 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     // The type decides the encoding rule. The file is read once (a pipe or a device gives its
     // bytes only once); databases, the large files, are parsed once by their own rule, while a
     // species or spectrum file is parsed again by the species rule, which may decode its bytes
-    // differently, and so is a file that is no UTF-8 JSON at all.
-    const QByteArray bytes = ReadBytes(fileName);
+    // differently, and so is a file that is no UTF-8 JSON at all. A document of the usual shape
+    // reads straight into its records, with the same outcome.
+    DirectRecords direct;
+    QByteArray bytes;
     LoadedFile file;
+    if (ReadRecords(fileName, std::nullopt, withDatabaseHeader, direct, bytes)) {
+        switch (direct.kind) {
+        case DocumentKind::Species:
+            file.type = kSpeciesType;
+            file.species = std::move(direct.species);
+            break;
+        case DocumentKind::Spectrum:
+            file.type = kSpectrumType;
+            file.spectrum = std::move(direct.spectrum);
+            break;
+        case DocumentKind::Database:
+            file.type = kDatabaseType;
+            file.entries = std::move(direct.entries);
+            file.header = std::move(direct.header);
+            break;
+        }
+        return file;
+    }
     auto readDatabase = [&](const JsonDocument& tree) {
         file.type = kDatabaseType;
         ReadAs(kDatabaseType, [&] {
@@ -101,12 +122,18 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
 }
 
 TSpeciesEntry LoadSpecies(const QString& fileName) {
-    const JsonDocument tree = ReadTree(fileName, JsonEncodingRule::SpeciesFile);
+    DirectRecords direct;
+    QByteArray bytes;
+    if (ReadRecords(fileName, DocumentKind::Species, false, direct, bytes)) return std::move(direct.species);
+    const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::SpeciesFile);
     return Interpret([&] { return SpeciesFromDocument(tree.Root()); });
 }
 
 std::vector<TSpeciesEntry> LoadDatabase(const QString& fileName) {
-    const JsonDocument tree = ReadTree(fileName, JsonEncodingRule::DatabaseFile);
+    DirectRecords direct;
+    QByteArray bytes;
+    if (ReadRecords(fileName, DocumentKind::Database, false, direct, bytes)) return std::move(direct.entries);
+    const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::DatabaseFile);
     return Interpret([&] { return DatabaseFromDocument(tree.Root()); });
 }
 

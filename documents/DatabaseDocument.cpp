@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Documents.h"
 
+#include "DirectRead.h"
 #include "DocumentParts.h"
 
 #include "records/Markup.h"
@@ -51,7 +52,10 @@ DatabaseHeader DatabaseHeaderFromDocument(const JsonValue& root) {
 }
 
 std::vector<TSpeciesEntry> ReadDatabaseFile(const QString& fileName) {
-    return DatabaseFromDocument(ReadJSONDocument(fileName, JsonEncodingRule::DatabaseFile).Root());
+    DirectRecords records;
+    QByteArray bytes;
+    if (ReadFileRecords(fileName, DocumentKind::Database, false, records, bytes)) return std::move(records.entries);
+    return DatabaseFromDocument(JSONDocumentFromFileBytes(std::move(bytes), fileName, JsonEncodingRule::DatabaseFile).Root());
 }
 
 void WriteDatabaseFile(const QString& fileName, const std::vector<TSpeciesEntry>& entries, const QString& title,

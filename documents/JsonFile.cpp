@@ -20,13 +20,15 @@ namespace {
 const QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
 const QByteArrayView kLineBreak("\r\n");
 
+std::atomic<qint64> fileReadLimit{kFileReadLimit};
+
+}  // namespace
+
 QString FullName(const QString& fileName) {
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-std::atomic<qint64> fileReadLimit{kFileReadLimit};
-
-[[noreturn]] void ThrowCannotOpen(const QString& fileName, const QFile& file) {
+void ThrowCannotOpen(const QString& fileName, const QFile& file) {
     const QFileInfo info(fileName);
     if (!info.exists()) {
         throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
@@ -35,15 +37,15 @@ std::atomic<qint64> fileReadLimit{kFileReadLimit};
     throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), file.errorString()));
 }
 
+namespace {
+
 // A file's bytes, at most `limit` of them; `tooLarge` throws when there are more. A file that
 // states its size gets room for all of it and one byte more, which shows its end in one read.
 // Devices, pipes and files that grow while they are read grow the buffer by doubling, in place
 // where the allocator can (realloc), never beyond the limit: once that much is read, one more
 // byte tells a file beyond it. So an endless input costs at most the limit, and a small one
 // read from a pipe costs little.
-QByteArray ReadBytesUpTo(const QString& fileName, qint64 limit, const std::function<void()>& tooLarge) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+QByteArray ReadBytesUpTo(QFile& file, const QString& fileName, qint64 limit, const std::function<void()>& tooLarge) {
     const qint64 stated = file.isSequential() ? 0 : file.size();
     if (stated > limit) tooLarge();
     qint64 capacity = std::min(limit, std::max<qint64>(stated + 1, 64 * 1024));
@@ -83,20 +85,32 @@ qint64 FileReadLimit() { return fileReadLimit; }
 
 void SetFileReadLimit(qint64 bytes) { fileReadLimit = bytes; }
 
+void ThrowTooLarge(const QString& fileName) {
+    throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
+}
+
+QByteArray ReadOpenFileBytes(QFile& file, const QString& fileName) {
+    return ReadBytesUpTo(file, fileName, FileReadLimit(), [&] { ThrowTooLarge(fileName); });
+}
+
 QByteArray ReadFileBytes(const QString& fileName) {
-    return ReadBytesUpTo(fileName, FileReadLimit(), [&] {
-        throw Failure(QStringLiteral("Cannot open file \"%1\". File too large").arg(FullName(fileName)));
-    });
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    return ReadOpenFileBytes(file, fileName);
 }
 
 QByteArray ReadFileBeginning(const QString& fileName, qint64 bytes) {
-    return ReadBytesUpTo(fileName, bytes, [] {});  // more than that is no fault here
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    return ReadBytesUpTo(file, fileName, bytes, [] {});  // more than that is no fault here
 }
 
 QByteArray ReadDataFileBytes(const QString& fileName) {
     // A file of points may be anything a user picks: a huge file or an endless device costs no
     // more memory than a file of points may take.
-    return ReadBytesUpTo(fileName, kDataFileLimit, [&] {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) ThrowCannotOpen(fileName, file);
+    return ReadBytesUpTo(file, fileName, kDataFileLimit, [&] {
         throw Failure(QStringLiteral("The file \"%1\" is larger than %2 MB, too large for a file of points")
                           .arg(FullName(fileName))
                           .arg(kDataFileLimit / (1024 * 1024)));

@@ -7,6 +7,7 @@
 
 #include "records/FileWriting.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <cstddef>
@@ -15,6 +16,26 @@
 // FormatJSONUtf8 straight into a device, a piece at a time, through WriteAll; false when a write
 // failed, after which nothing more is written.
 bool FormatJSONTo(QIODevice& device, const JsonValue& value);
+
+// The file name as messages show it: absolute, with the system's separators.
+QString FullName(const QString& fileName);
+
+// Cannot open file "NAME". REASON (or that the file or its folder does not exist).
+[[noreturn]] void ThrowCannotOpen(const QString& fileName, const QFile& file);
+// Cannot open file "NAME". File too large
+[[noreturn]] void ThrowTooLarge(const QString& fileName);
+
+// ReadFileBytes on a file already open for reading.
+QByteArray ReadOpenFileBytes(QFile& file, const QString& fileName);
+
+// The value MemberFloat gives for a number member of this number text, and the text MemberText
+// gives for it. Both throw Failure as those do.
+double NumberMemberFloat(std::string_view text);
+// Whether NumberMemberFloat reads a decimal of at most 15 significant digits, exponent within
+// 22, as exactly the double nearest to it (it does unless the user's decimal separator could be
+// taken for part of a number).
+bool ShortDecimalsAsTheyStand();
+QString NumberMemberText(std::string_view text);
 
 // ParseJSONUtf8 for the bytes of `source` from `offset` on. The document keeps `source` and its
 // number texts point into it.

@@ -32,15 +32,6 @@ std::int64_t ReadInteger64(std::string_view text) {
     return value;
 }
 
-// The text form of a number member: the integer it spells, or the double it reads as, written
-// with 15 significant digits and the user's decimal separator.
-QString NumberMemberText(std::string_view text) {
-    if (IsIntegerText(text)) return QString::number(ReadInteger64(text));
-    const auto value = ReadNumber(Latin1(text), QLatin1Char('.'));
-    if (!value) throw Failure(QStringLiteral("'%1' is not a valid floating point value").arg(Latin1(text)));
-    return NumberText(*value, DecimalSeparator());
-}
-
 // The value of a JSON number text of at most 15 significant digits whose decimal exponent lies
 // within 22 of its digits: then the digits and the power of ten are exact doubles and one
 // multiplication or division rounds correctly. Nothing for any other text.
@@ -100,6 +91,28 @@ bool PlainSeparator(QChar separator) {
 
 }  // namespace
 
+// The text form of a number member: the integer it spells, or the double it reads as, written
+// with 15 significant digits and the user's decimal separator.
+QString NumberMemberText(std::string_view text) {
+    if (IsIntegerText(text)) return QString::number(ReadInteger64(text));
+    const auto value = ReadNumber(Latin1(text), QLatin1Char('.'));
+    if (!value) throw Failure(QStringLiteral("'%1' is not a valid floating point value").arg(Latin1(text)));
+    return NumberText(*value, DecimalSeparator());
+}
+
+bool ShortDecimalsAsTheyStand() { return PlainSeparator(DecimalSeparator()); }
+
+double NumberMemberFloat(std::string_view text) {
+    if (PlainSeparator(DecimalSeparator())) {
+        // A decimal of at most 15 significant digits survives the trip through its 15-digit text
+        // unchanged, as long as the double is normal (which the short decimals always are); only
+        // the others need the text.
+        if (IsIntegerText(text)) return double(ReadInteger64(text));
+        if (const auto value = ShortDecimal(text)) return *value;
+    }
+    return TextToFloat(NumberMemberText(text));
+}
+
 MissingMember::MissingMember(const QString& member, const QStringList& places)
     : Failure(places.isEmpty() ? QStringLiteral("Member \"%1\" not found").arg(member)
                                : QStringLiteral("Member \"%1\" not found in %2").arg(member, places.join(u" of "))),
@@ -119,15 +132,7 @@ double MemberFloat(const JsonValue& object, QStringView name) {
     const JsonValue& value = Required(object, name);
     if (value.IsString()) return TextToFloat(value.Text());
     if (!value.IsNumber()) ThrowTypecast();
-    const std::string_view text = value.NumberText();
-    if (PlainSeparator(DecimalSeparator())) {
-        // A decimal of at most 15 significant digits survives the trip through its 15-digit text
-        // unchanged, as long as the double is normal (which the short decimals always are); only
-        // the others need the text.
-        if (IsIntegerText(text)) return double(ReadInteger64(text));
-        if (const auto value = ShortDecimal(text)) return *value;
-    }
-    return TextToFloat(NumberMemberText(text));
+    return NumberMemberFloat(value.NumberText());
 }
 
 bool MemberBool(const JsonValue& object, QStringView name) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Documents.h"
 
+#include "DirectRead.h"
 #include "DocumentParts.h"
 
 #include <algorithm>
@@ -179,7 +180,10 @@ void RequireDatabaseType(const JsonValue& document) {
 }
 
 TSpeciesEntry ReadSpeciesFile(const QString& fileName) {
-    return SpeciesFromDocument(ReadJSONDocument(fileName, JsonEncodingRule::SpeciesFile).Root());
+    DirectRecords records;
+    QByteArray bytes;
+    if (ReadFileRecords(fileName, DocumentKind::Species, false, records, bytes)) return std::move(records.species);
+    return SpeciesFromDocument(JSONDocumentFromFileBytes(std::move(bytes), fileName, JsonEncodingRule::SpeciesFile).Root());
 }
 
 void WriteSpeciesFile(const QString& fileName, const TSpeciesEntry& entry) {
@@ -187,7 +191,10 @@ void WriteSpeciesFile(const QString& fileName, const TSpeciesEntry& entry) {
 }
 
 TSpectrum ReadSpectrumFile(const QString& fileName) {
-    return SpectrumFromDocument(ReadJSONDocument(fileName, JsonEncodingRule::SpeciesFile).Root());
+    DirectRecords records;
+    QByteArray bytes;
+    if (ReadFileRecords(fileName, DocumentKind::Spectrum, false, records, bytes)) return std::move(records.spectrum);
+    return SpectrumFromDocument(JSONDocumentFromFileBytes(std::move(bytes), fileName, JsonEncodingRule::SpeciesFile).Root());
 }
 
 void WriteSpectrumFile(const QString& fileName, const TSpectrum& spectrum) {
