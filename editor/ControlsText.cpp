@@ -82,11 +82,11 @@ bool SameText(const QStringList& a, const QStringList& b) {
 
 }  // namespace
 
-int TMemo::TextLength() const {
-    if (lines_.isEmpty()) return 0;
-    qsizetype n = 2 * (lines_.size() - 1);
-    for (const QString& line : lines_) n += line.size();
-    return int(n);
+int TMemo::TextLength() const { return int(length_); }
+
+void TMemo::Recount() {
+    length_ = lines_.isEmpty() ? 0 : 2 * (lines_.size() - 1);
+    for (const QString& line : lines_) length_ += line.size();
 }
 
 void TMemo::Edited(bool completes) {
@@ -108,20 +108,84 @@ void TMemo::SetText(const QString& text) {
     QStringList lines = SplitLines(text);
     if (SameText(lines, lines_)) return;
     lines_ = std::move(lines);
+    Recount();
     Edited(true);
 }
 
 void TMemo::AddLine(const QString& line) {
     if (line.isEmpty())
-        lines_.append(QString());
+        AddLines({QString()});
     else
-        lines_.append(SplitLines(line));
-    Edited(false);
+        AddLines(SplitLines(line));
 }
 
 void TMemo::AddLines(const QStringList& lines) {
-    lines_.append(lines);
+    // Counted as they come: a long text added line by line must not be counted again each time.
+    qsizetype added = 2 * lines.size() - (lines_.isEmpty() && !lines.isEmpty() ? 2 : 0);
+    for (const QString& line : lines) added += line.size();
+    length_ += added;
+    // Into an empty memo the lines are shared, not copied.
+    if (lines_.isEmpty())
+        lines_ = lines;
+    else
+        lines_.append(lines);
     Edited(false);
+}
+
+TTextPlace TMemo::Clamped(TTextPlace place) const {
+    place.Line = std::clamp(place.Line, 0, int(lines_.size()) - 1);
+    place.Column = std::clamp(place.Column, 0, int(lines_[place.Line].size()));
+    return place;
+}
+
+void TMemo::UserReplace(TTextPlace from, TTextPlace to, const QString& text) {
+    // To the user an empty memo holds one empty line, where the first key goes.
+    if (lines_.isEmpty()) lines_.append(QString());
+    from = Clamped(from);
+    to = Clamped(to);
+    if (to < from) std::swap(from, to);
+    QStringList parts = SplitLines(text);
+    if (parts.isEmpty()) parts.append(QString());
+    const int removedLines = to.Line - from.Line + 1;
+    const int insertedLines = int(parts.size());
+
+    const auto same = [&] {
+        if (insertedLines != removedLines) return false;
+        if (removedLines == 1)
+            return QStringView(lines_[from.Line]).mid(from.Column, to.Column - from.Column) == parts.front();
+        if (QStringView(lines_[from.Line]).mid(from.Column) != parts.front()) return false;
+        for (int i = 1; i + 1 < removedLines; ++i)
+            if (lines_[from.Line + i] != parts[i]) return false;
+        return QStringView(lines_[to.Line]).left(to.Column) == parts.back();
+    };
+    if (same()) {
+        if (lines_.size() == 1 && lines_.front().isEmpty()) lines_.clear();
+        return;
+    }
+
+    qsizetype removed = 2 * qsizetype(removedLines - 1) + to.Column - from.Column;
+    for (int i = from.Line; i < to.Line; ++i) removed += lines_[i].size();
+    qsizetype inserted = 2 * qsizetype(insertedLines - 1);
+    for (const QString& part : parts) inserted += part.size();
+
+    if (removedLines == 1 && insertedLines == 1) {
+        lines_[from.Line].replace(from.Column, to.Column - from.Column, parts.front());
+    } else {
+        const QString head = lines_[from.Line].left(from.Column);
+        const QString tail = lines_[to.Line].mid(to.Column);
+        if (insertedLines > removedLines)
+            lines_.insert(from.Line + 1, insertedLines - removedLines, QString());
+        else if (removedLines > insertedLines)
+            lines_.remove(from.Line + 1, removedLines - insertedLines);
+        for (int i = 0; i < insertedLines; ++i) lines_[from.Line + i] = std::move(parts[i]);
+        lines_[from.Line].prepend(head);
+        lines_[from.Line + insertedLines - 1].append(tail);
+    }
+    length_ += inserted - removed;
+    // The empty text has no lines, as when it is set or typed as a whole.
+    if (lines_.size() == 1 && lines_.front().isEmpty()) lines_.clear();
+    ClampSelection();
+    ChangedByUser();
 }
 
 namespace {
@@ -140,17 +204,20 @@ const QString& TMemo::Line(int index) const {
 void TMemo::DeleteLine(int index) {
     CheckIndex(lines_, index);
     lines_.removeAt(index);
+    Recount();
     Edited(true);
 }
 
 void TMemo::ClearLines() {
     const bool hadText = !EmptyText(lines_);
     lines_.clear();
+    length_ = 0;
     if (hadText) Edited(true);
 }
 
 bool TMemo::RemoveBlankLines() {
     if (!::RemoveBlankLines(lines_)) return false;
+    Recount();
     Edited(true);
     return true;
 }
@@ -175,6 +242,7 @@ void TMemo::UserType(const QString& text) {
     QStringList lines = SplitLines(text);
     if (SameText(lines, lines_)) return;
     lines_ = std::move(lines);
+    Recount();
     ClampSelection();
     ChangedByUser();
 }

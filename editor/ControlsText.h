@@ -68,6 +68,13 @@ private:
     QString text_;
 };
 
+// A place in a memo's text: a line and a column within it.
+struct TTextPlace {
+    int Line = 0;
+    int Column = 0;
+    auto operator<=>(const TTextPlace&) const = default;
+};
+
 // A multi-line text held as lines; its text is the lines joined by CR LF, and selections
 // count positions in that text. Enter inserts a line break, so only the loss of the focus
 // completes a user's change.
@@ -109,6 +116,10 @@ public:
 
     // The user's full text after typing, deleting or pasting: OnChangeTracking only.
     void UserType(const QString& text);
+    // The user replaced the text from one place to another by `text`, whose line breaks (CR LF,
+    // LF or CR) begin new lines: OnChangeTracking only, and nothing when the text stays the same.
+    // A key typed costs as much as the change, not as the whole text: what a memo's view sends.
+    void UserReplace(TTextPlace from, TTextPlace to, const QString& text);
 
     bool WordWrap = false;
     // Entries the right-click menu offers after the editing ones; none without a menu.
@@ -119,7 +130,12 @@ private:
     // A change by the program; `completes` when it raises OnChange as well.
     void Edited(bool completes);
 
+    // After every change of the lines by the program.
+    void Recount();
+    TTextPlace Clamped(TTextPlace place) const;
+
     QStringList lines_;
+    qsizetype length_ = 0;  // of the CR LF text, kept so that moving the caret costs nothing
     int updateDepth_ = 0;
     bool pendingTracking_ = false;
     bool pendingChange_ = false;

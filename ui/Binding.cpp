@@ -3,6 +3,7 @@
 
 #include "ui/ChartView.h"
 #include "ui/HeaderText.h"
+#include "ui/MemoView.h"
 
 #include "editor/Controls.h"
 #include "editor/ControlsChoice.h"
@@ -19,9 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <limits>
@@ -89,19 +88,6 @@ void ApplyDesign(const TControl& model, QWidget* widget) {
         ApplyCommon(model, widget, aspect);
 }
 
-// Memos count selections in their CR LF text; the widget has one character per line break.
-int WidgetPosition(const TMemo& memo, int position) {
-    int widget = 0, model = 0;
-    for (const QString& line : memo.Lines()) {
-        const int length = int(line.size());
-        if (position <= model + length) return widget + (position - model);
-        model += length + 2;
-        widget += length + 1;
-        if (position < model) return widget - 1;
-    }
-    return widget;
-}
-
 // The entries of a right-click menu model, each clicking its item through the dispatcher.
 void AddMenuItems(QMenu& menu, const TPopupMenu& popup, QObject* context) {
     for (TMenuItem* item : popup.Items) {
@@ -112,24 +98,6 @@ void AddMenuItems(QMenu& menu, const TPopupMenu& popup, QObject* context) {
     }
 }
 
-int ModelPosition(const QPlainTextEdit* widget, int position) {
-    return position + widget->document()->findBlock(position).blockNumber();
-}
-
-QString MemoText(const QPlainTextEdit* widget) {
-    QString text = widget->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
-// The document takes the text itself: the widget's setPlainText would then give every character
-// the insertion format again, a second pass over a long data text for nothing, as a memo holds
-// no formats. Both clear the undo history; the caret is placed from the model right after.
-void ShowLines(const TMemo& model, QPlainTextEdit* widget) {
-    widget->document()->setPlainText(model.Lines().join(u'\n'));
-}
-
 void ApplySelection(const TEdit& model, QLineEdit* widget) {
     if (model.SelLength() > 0)
         widget->setSelection(model.SelStart(), model.SelLength());
@@ -137,13 +105,11 @@ void ApplySelection(const TEdit& model, QLineEdit* widget) {
         widget->setCursorPosition(model.SelStart());
 }
 
-void ApplySelection(const TMemo& model, QPlainTextEdit* widget) {
-    QTextCursor cursor = widget->textCursor();
-    const int start = WidgetPosition(model, model.SelStart());
-    cursor.setPosition(start);
-    if (model.SelLength() > 0)
-        cursor.setPosition(WidgetPosition(model, model.SelStart() + model.SelLength()), QTextCursor::KeepAnchor);
-    widget->setTextCursor(cursor);
+// Memos count selections in their CR LF text; the view counts places in lines.
+void ApplySelection(TMemo& model, MemoView* view) {
+    const MemoView::Place anchor = view->PlaceAt(model.SelStart(), 2);
+    const MemoView::Place caret = model.SelLength() > 0 ? view->PlaceAt(model.SelStart() + model.SelLength(), 2) : anchor;
+    view->SetSelection(anchor, caret);
 }
 
 }  // namespace
@@ -235,34 +201,29 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         };
         TrackFocus(model, widget);
     } else if (auto* memo = dynamic_cast<TMemo*>(&model)) {
-        auto* text = static_cast<QPlainTextEdit*>(widget);
-        text->setLineWrapMode(memo->WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        text->setTabChangesFocus(true);
-        ShowLines(*memo, text);
-        ApplySelection(*memo, text);
-        connect(text, &QPlainTextEdit::textChanged, this, [memo, text] { Dispatch([&] { memo->UserType(MemoText(text)); }); });
-        auto select = [memo, text] {
-            const QTextCursor cursor = text->textCursor();
-            const int start = ModelPosition(text, cursor.selectionStart());
-            memo->UserSelect(start, ModelPosition(text, cursor.selectionEnd()) - start);
-        };
-        connect(text, &QPlainTextEdit::selectionChanged, this, select);
-        connect(text, &QPlainTextEdit::cursorPositionChanged, this, select);
-        if (memo->PopupMenu) {
+        auto* view = static_cast<MemoView*>(widget);
+        view->SetWordWrap(memo->WordWrap);
+        view->SetLines(memo->Lines());
+        ApplySelection(*memo, view);
+        // Only the change crosses over, never the whole text: a key typed into a long text costs
+        // as little as into a short one.
+        connect(view, &MemoView::Edited, this, [memo](MemoView::Place from, MemoView::Place to, const QString& text) {
+            Dispatch([&] { memo->UserReplace({from.line, from.column}, {to.line, to.column}, text); });
+        });
+        connect(view, &MemoView::SelectionMoved, this, [memo, view] {
+            const qint64 anchor = view->Offset(view->Anchor(), 2), caret = view->Offset(view->Caret(), 2);
+            memo->UserSelect(int(std::min(anchor, caret)), int(std::abs(caret - anchor)));
+        });
+        if (TPopupMenu* popup = memo->PopupMenu) {
             // The editing entries as always, then the memo's own.
-            text->setContextMenuPolicy(Qt::CustomContextMenu);
-            TPopupMenu* popup = memo->PopupMenu;
-            connect(text, &QWidget::customContextMenuRequested, this, [popup, text](const QPoint& at) {
-                QMenu* menu = text->createStandardContextMenu(at);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
+            connect(view, &MemoView::MenuAboutToShow, this, [popup, view](QMenu* menu) {
                 menu->addSeparator();
-                AddMenuItems(*menu, *popup, text);
-                menu->popup(text->viewport()->mapToGlobal(at));
+                AddMenuItems(*menu, *popup, view);
             });
         }
-        apply = [memo, text](TAspect aspect) {
-            if (aspect == TAspect::Text) ShowLines(*memo, text);
-            if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, text);
+        apply = [memo, view](TAspect aspect) {
+            if (aspect == TAspect::Text) view->SetLines(memo->Lines());
+            if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, view);
         };
         TrackFocus(model, widget);
     } else if (auto* combo = dynamic_cast<TComboBox*>(&model)) {
@@ -392,15 +353,7 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsStrayAltKey(*key)) return true;
-        // A soft line break would be one line to the widget and two to the memo.
-        auto* text = qobject_cast<QPlainTextEdit*>(watched);
-        if (text && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & Qt::ShiftModifier)) {
-            text->textCursor().insertBlock();
-            return true;
-        }
-        return false;
+        return IsStrayAltKey(*key);
     }
     // Every focus event is a hint that the focus may have moved; which widget has it within the
     // window decides. So a click, Tab, a closed message box giving the focus back, a disabled

@@ -30,9 +30,60 @@ QString QtFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber(); }
+
+// Where `text` may be cut near `at` without splitting a character of two halves.
+qsizetype CutAt(const QString& text, qsizetype at) {
+    return at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate() ? at - 1 : at;
+}
+
+}  // namespace
+
+QString ShownMessage(const QString& message) {
+    constexpr qsizetype kLongest = 200, kHead = 100, kTail = 50;
+    const qsizetype n = message.size();
+    // A value ends at the last quote of its kind that ends a word, so that quotes inside a file
+    // name stay inside the value; one pass finds both.
+    qsizetype lastSingle = -1, lastDouble = -1;
+    for (qsizetype j = n - 1; j >= 0 && (lastSingle < 0 || lastDouble < 0); --j) {
+        if (j + 1 < n && IsWordCharacter(message[j + 1])) continue;
+        if (message[j] == u'\'' && lastSingle < 0) lastSingle = j;
+        if (message[j] == u'"' && lastDouble < 0) lastDouble = j;
+    }
+    QString shown;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar quote = message[i];
+        // A quote opens a value where it starts a word; an apostrophe inside one does not.
+        const bool opens = (quote == u'\'' || quote == u'"') && (i == 0 || !IsWordCharacter(message[i - 1]));
+        const qsizetype close = !opens ? -1 : quote == u'"' ? lastDouble : lastSingle;
+        if (close <= i) {
+            shown += quote;
+            ++i;
+            continue;
+        }
+        const qsizetype length = close - i - 1;
+        shown += quote;
+        if (length > kLongest) {
+            const qsizetype head = CutAt(message, i + 1 + kHead);
+            const qsizetype tail = CutAt(message, close - kTail);
+            shown += QStringView(message).sliced(i + 1, head - i - 1);
+            shown += QStringLiteral(" ... ");
+            shown += QStringView(message).sliced(tail, close - tail);
+        } else {
+            shown += QStringView(message).sliced(i + 1, length);
+        }
+        shown += quote;
+        i = close + 1;
+    }
+    return shown;
+}
+
 bool QtPlatform::Confirm(const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
-                    window_);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ShownMessage(question),
+                    QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
     // The question must be answered: there is no close button, and Esc answers No.
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -40,7 +91,7 @@ bool QtPlatform::Confirm(const QString& question) {
 }
 
 void QtPlatform::ShowError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, window_);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ShownMessage(message), QMessageBox::Ok, window_);
     box.exec();
 }
 

@@ -34,3 +34,8 @@ inline const QString DownloadProgressText = QStringLiteral("Downloading the stru
 
 // The Qt filter text of a "description|patterns|description|patterns" filter.
 QString QtFilter(const QString& filter);
+
+// A message as a message box shows it: a value quoted in it ('...' or "...") that is longer than
+// 200 characters shows its first 100 and last 50 characters with " ... " between, so that a
+// number of a million digits neither hides the message nor takes seconds to lay out.
+QString ShownMessage(const QString& message);

@@ -6,12 +6,12 @@
 #include "ui/Binding.h"
 #include "ui/ChartView.h"
 #include "ui/DataFileDrop.h"
+#include "ui/MemoView.h"
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -76,7 +76,7 @@ void WMain::WireShortCut(TMenuItem& item, const TControl& scope) {
 }
 
 void WMain::WireImport() {
-    auto* data = static_cast<QPlainTextEdit*>(WidgetOf(form_.Memo4));
+    auto* data = static_cast<MemoView*>(WidgetOf(form_.Memo4));
     auto* chart = static_cast<ChartView*>(WidgetOf(form_.Chart1));
 
     // Ctrl+I anywhere in the spectrum panel imports points, as the data field's menu does.
@@ -97,7 +97,7 @@ void WMain::WireImport() {
         raise();
         activateWindow();
         data->setFocus(Qt::OtherFocusReason);
-        data->ensureCursorVisible();
+        data->EnsureCaretVisible();
     });
 }
 

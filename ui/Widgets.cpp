@@ -6,6 +6,7 @@
 #include "editor/ControlsText.h"
 #include "ui/ChartView.h"
 #include "ui/HeaderText.h"
+#include "ui/MemoView.h"
 #include "ui/Painted.h"
 #include "ui/WMain.h"
 
@@ -16,13 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 QWidget* CreateControlWidget(TControl& model, QWidget* parent) {
     if (dynamic_cast<TEdit*>(&model)) return new QLineEdit(parent);
-    if (dynamic_cast<TMemo*>(&model)) return new QPlainTextEdit(parent);
+    if (dynamic_cast<TMemo*>(&model)) return new MemoView(parent);
     if (dynamic_cast<TComboBox*>(&model)) return new QComboBox(parent);
     if (dynamic_cast<TCheckBox*>(&model)) return new QCheckBox(parent);
     if (dynamic_cast<TListBox*>(&model)) return new QListWidget(parent);

@@ -152,6 +152,51 @@ TEST_F(Notifications, MemoLinesAndText) {
     EXPECT_EQ(memo.Text(), "x\r\ny\r\nz\r\n\r\nw");
 }
 
+// A memo's view reports each edit as the replacement of one stretch; the memo's text, lines,
+// length and notifications come out as if the whole new text had been typed.
+TEST_F(Notifications, MemoReplacementsAreEditsOfTheWholeText) {
+    struct Replacement {
+        const char* what;
+        const char* before;
+        TTextPlace from, to;
+        const char* text;
+        const char* after;
+        bool notifies;
+    };
+    const Replacement cases[] = {
+        {"a key in an empty memo", "", {0, 0}, {0, 0}, "x", "x", true},
+        {"a key in a line", "ab\r\ncd", {1, 1}, {1, 1}, "X", "ab\r\ncXd", true},
+        {"Enter splits a line", "ab\r\ncd", {0, 1}, {0, 1}, "\n", "a\r\nb\r\ncd", true},
+        {"Backspace joins two lines", "ab\r\ncd", {0, 2}, {1, 0}, "", "abcd", true},
+        {"a selection over lines typed over", "one\r\ntwo\r\nthree", {0, 1}, {2, 2}, "X", "oXree", true},
+        {"a paste of CR LF lines", "ab", {0, 1}, {0, 1}, "1\r\n2\r3\n", "a1\r\n2\r\n3\r\nb", true},
+        {"everything deleted", "ab\r\ncd", {0, 0}, {1, 2}, "", "", true},
+        {"a selection typed over by itself", "ab\r\ncd", {0, 1}, {1, 1}, "b\r\nc", "ab\r\ncd", false},
+        {"nothing replaced by nothing", "ab", {0, 1}, {0, 1}, "", "ab", false},
+        {"places beyond the text are brought into it", "ab", {0, 5}, {3, 9}, "!", "ab!", true},
+        {"places given the wrong way round", "abcd", {0, 3}, {0, 1}, "", "ad", true},
+    };
+    for (const Replacement& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemo memo(&form, QStringLiteral("M"), nullptr);
+        memo.SetText(QString::fromUtf8(c.before));
+        TMemo typed(&form, QStringLiteral("T"), nullptr);
+        typed.SetText(QString::fromUtf8(c.after));
+        memo.SetSelStart(1000);  // the caret at the end
+        Attach(memo);
+        memo.UserReplace(c.from, c.to, QString::fromUtf8(c.text));
+        EXPECT_EQ(memo.Text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(memo.Lines(), typed.Lines());
+        EXPECT_EQ(Take(), c.notifies ? Events({"M:Tracking"}) : QStringList());
+        EXPECT_EQ(memo.Modified(), c.notifies);
+        // The length counted along the way is the text's.
+        memo.SetSelStart(1000);
+        EXPECT_EQ(memo.SelStart(), memo.Text().size());
+        memo.UserExit();
+        EXPECT_EQ(Take(), c.notifies ? Events({"M:Change", "M:Exit"}) : Events({"M:Exit"}));
+    }
+}
+
 TEST_F(Notifications, ComboBox) {
     const Case<TComboBox> cases[] = {
         {"program selects another item", [](TComboBox& c) { c.SetItemIndex(2); }, Events({"C:Change"})},
@@ -293,6 +338,7 @@ TEST_F(Notifications, ViewUpdatesFollowTheProgramNotTheUser) {
     edit.UserType("typed");
     edit.UserSelect(1, 2);
     memo.UserType("typed");
+    memo.UserReplace({0, 5}, {0, 5}, QStringLiteral(" more\nlines"));
     EXPECT_TRUE(updates.isEmpty());
 
     edit.SetText("set");

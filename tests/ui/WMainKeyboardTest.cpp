@@ -5,6 +5,7 @@
 
 #include "editor/TFMain.h"
 #include "support/TestSupport.h"
+#include "ui/MemoView.h"
 #include "ui/QtPlatform.h"
 #include "ui/WMain.h"
 
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -42,7 +42,7 @@ protected:
 
     QWidget* Widget(const TControl& model) { return window.WidgetOf(model); }
     QLineEdit* Line(const TEdit& model) { return static_cast<QLineEdit*>(Widget(model)); }
-    QPlainTextEdit* Memo(const TMemo& model) { return static_cast<QPlainTextEdit*>(Widget(model)); }
+    MemoView* Memo(const TMemo& model) { return static_cast<MemoView*>(Widget(model)); }
 
     // The user answers the box that is up with a key: Return for Yes, Escape for No.
     void AnswerBox() {

@@ -4,6 +4,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestSupport.h"
 #include "ui/ChartView.h"
+#include "ui/MemoView.h"
 #include "ui/WMain.h"
 
 #include "documents/Documents.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,7 +137,7 @@ TEST_F(MainWindow, ClicksAndAccelerators) {
 
 // The memo's widget has one character per line break, the model two (CR LF).
 TEST_F(MainWindow, MemoLinesAndSelectionsCrossTheBinding) {
-    auto* memo = static_cast<QPlainTextEdit*>(Widget(form.Memo4));
+    auto* memo = static_cast<MemoView*>(Widget(form.Memo4));
     form.Memo4.OnChangeTracking = Log("Tracking");
     memo->setFocus();
     QTest::keyClicks(memo, "1 2");
@@ -146,22 +146,21 @@ TEST_F(MainWindow, MemoLinesAndSelectionsCrossTheBinding) {
     EXPECT_EQ(form.Memo4.Text(), "1 2\r\n3 4");
     EXPECT_EQ(Take().size(), 7);
 
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(4);
-    cursor.setPosition(5, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(form.Memo4.SelStart(), 5);
     EXPECT_EQ(form.Memo4.SelLength(), 1);
 
     form.Memo4.SetSelStart(7);
     form.Memo4.SetSelLength(1);
-    EXPECT_EQ(memo->textCursor().selectedText(), "4");
+    EXPECT_EQ(memo->SelectedText(), "4");
 
     form.Memo4.BeginUpdate();
     form.Memo4.AddLine("5, 6");
     form.Memo4.AddLine("7, 8");
     form.Memo4.EndUpdate();
-    EXPECT_EQ(memo->toPlainText(), "1 2\n3 4\n5, 6\n7, 8");
+    EXPECT_EQ(memo->Text(), "1 2\n3 4\n5, 6\n7, 8");
     EXPECT_EQ(Take(), QStringList({"Memo4:Tracking"}));
 }
 
@@ -245,7 +244,7 @@ TEST_F(MainWindow, TheSubscriptButtonWrapsTheSelectionOfTheFocusedField) {
 }
 
 TEST_F(MainWindow, APastedSpectrumIsPlottedOnceTheFieldIsQuiet) {
-    auto* data = static_cast<QPlainTextEdit*>(Widget(form.Memo4));
+    auto* data = static_cast<MemoView*>(Widget(form.Memo4));
     auto* chart = static_cast<ChartView*>(Widget(form.Chart1));
     QGuiApplication::clipboard()->setText("hv\tintensity\n10, 5\n9, 3");
     data->setFocus();
@@ -303,7 +302,7 @@ TEST_F(MainWindow, DroppedFilesAreOpenedWhereverTheyAreDropped) {
     QTemporaryDir dir;
     WriteSpeciesFile(dir.filePath("water.json"), Entry("Water"));
     WriteSpeciesFile(dir.filePath("ammonia.json"), Entry("Ammonia"));
-    QWidget* targets[] = {&window, Widget(form.Edit1), static_cast<QPlainTextEdit*>(Widget(form.Memo4))->viewport(),
+    QWidget* targets[] = {&window, Widget(form.Edit1), static_cast<MemoView*>(Widget(form.Memo4))->viewport(),
                           Widget(form.Chart1)};
     const char* files[] = {"water.json", "ammonia.json", "water.json", "ammonia.json"};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
@@ -353,7 +352,7 @@ TEST_F(MainWindow, PointsAndSeveralFilesFollowTheSameRuleEverywhere) {
     WriteSpeciesFile(dir.filePath("ammonia.json"), Entry("Ammonia"));
     platform.answers = {true};  // the imported points are unsaved work
     const std::unique_ptr<QMimeData> species(FileDrag({dir.filePath("water.json"), dir.filePath("ammonia.json")}));
-    DragAndDrop(static_cast<QPlainTextEdit*>(Widget(form.Memo4))->viewport(), *species);
+    DragAndDrop(static_cast<MemoView*>(Widget(form.Memo4))->viewport(), *species);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 943; }, 2000));
     EXPECT_EQ(form.ListBox1.Items(), (QStringList{"(W) Water", "(A) Ammonia"}));
     EXPECT_TRUE(platform.errors.isEmpty());
@@ -561,7 +560,7 @@ protected:
         file.write(bytes);
         return file.fileName();
     }
-    QPlainTextEdit* Data() { return static_cast<QPlainTextEdit*>(Widget(form.Memo4)); }
+    MemoView* Data() { return static_cast<MemoView*>(Widget(form.Memo4)); }
 
     // Drags one file onto a widget and drops it there; whether the widget took it.
     bool DropFile(QWidget* target, const QString& fileName) {
@@ -587,7 +586,8 @@ protected:
 TEST_F(DataFileWays, TheDataFieldsMenuOffersTheImportAfterItsEditingEntries) {
     const QString file = WriteFile(QStringLiteral("tpes.csv"), kTpes);
     platform.Choose(file);
-    emit Data()->customContextMenuRequested(QPoint(5, 5));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), Data()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Data()->viewport(), &click);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
     const QList<QAction*> actions = menu->actions();
@@ -598,7 +598,7 @@ TEST_F(DataFileWays, TheDataFieldsMenuOffersTheImportAfterItsEditingEntries) {
     actions.back()->trigger();
     menu->close();
     EXPECT_EQ(imported, QStringList{file});
-    EXPECT_EQ(Data()->toPlainText(), QString::number(kTpes.size()) + " 1");
+    EXPECT_EQ(Data()->Text(), QString::number(kTpes.size()) + " 1");
 }
 
 TEST_F(DataFileWays, CtrlIImportsWhileTheSpectrumPanelHasTheFocus) {
@@ -653,5 +653,5 @@ TEST_F(DataFileWays, TheNoticesClickSelectsTheLineInTheDataField) {
     ASSERT_TRUE(notice && notice->isVisible());
     QTest::mouseClick(notice, Qt::LeftButton);
     EXPECT_TRUE(Data()->hasFocus());
-    EXPECT_EQ(Data()->textCursor().selectedText(), "9,2;0,1");
+    EXPECT_EQ(Data()->SelectedText(), "9,2;0,1");
 }
