@@ -190,8 +190,9 @@ TEST(StructureImage, OnlyTheSixFormatsDecode) {
         // Where Qt has a reader for the format, the sample must be a picture to it, so that the
         // refusal is ours. (The SVG reader comes with Qt's SVG module, which the program does
         // not need.)
-        if (QImageReader::supportedImageFormats().contains(c.what))
+        if (QImageReader::supportedImageFormats().contains(c.what)) {
             EXPECT_FALSE(DecodedByQt(c.bytes).isNull()) << "the sample itself must be a picture";
+        }
         EXPECT_EQ(FailureOf(c.bytes), QStringLiteral("Loading bitmap failed."));
     }
     // The six, whatever their content says first; an icon may hold a PNG, read like any PNG.
