@@ -4,7 +4,7 @@
 //
 //   rapidjson_map FILE
 
-#include <rapidjson/document.h>
+#include "RapidJsonParse.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,19 +32,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::close(handle);
-    const char* begin = static_cast<const char*>(mapping);
-    std::size_t length = size;
-    if (length >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
-        begin += 3;
-        length -= 3;
-    }
-    rapidjson::Document document;
-    document.Parse(begin, length);
-    if (document.HasParseError() || !document.IsObject()) {
-        std::fprintf(stderr, "%s: not a JSON object\n", argv[1]);
-        return 1;
-    }
-    std::printf("%u members\n", unsigned(document.MemberCount()));
+    const int result = ParseAndReport(argv[1], static_cast<const char*>(mapping), size);
     ::munmap(mapping, size);
-    return 0;
+    return result;
 }

@@ -5,7 +5,7 @@
 //
 //   rapidjson_read FILE
 
-#include <rapidjson/document.h>
+#include "RapidJsonParse.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,19 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::fclose(file);
-    const char* begin = bytes;
-    std::size_t length = std::size_t(size);
-    if (length >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
-        begin += 3;
-        length -= 3;
-    }
-    rapidjson::Document document;
-    document.Parse(begin, length);
-    if (document.HasParseError() || !document.IsObject()) {
-        std::fprintf(stderr, "%s: not a JSON object\n", argv[1]);
-        return 1;
-    }
-    std::printf("%u members\n", unsigned(document.MemberCount()));
+    const int status = ParseAndReport(argv[1], bytes, std::size_t(size));
     std::free(bytes);
-    return 0;
+    return status;
 }

@@ -168,24 +168,30 @@ void TMemo::UserReplace(TTextPlace from, TTextPlace to, const QString& text) {
     qsizetype inserted = 2 * qsizetype(insertedLines - 1);
     for (const QString& part : parts) inserted += part.size();
 
-    if (removedLines == 1 && insertedLines == 1) {
-        lines_[from.Line].replace(from.Column, to.Column - from.Column, parts.front());
-    } else {
-        const QString head = lines_[from.Line].left(from.Column);
-        const QString tail = lines_[to.Line].mid(to.Column);
-        if (insertedLines > removedLines)
-            lines_.insert(from.Line + 1, insertedLines - removedLines, QString());
-        else if (removedLines > insertedLines)
-            lines_.remove(from.Line + 1, removedLines - insertedLines);
-        for (int i = 0; i < insertedLines; ++i) lines_[from.Line + i] = std::move(parts[i]);
-        lines_[from.Line].prepend(head);
-        lines_[from.Line + insertedLines - 1].append(tail);
-    }
+    SpliceLines(lines_, from.Line, from.Column, to.Line, to.Column, std::move(parts));
     length_ += inserted - removed;
     // The empty text has no lines, as when it is set or typed as a whole.
     if (lines_.size() == 1 && lines_.front().isEmpty()) lines_.clear();
     ClampSelection();
     ChangedByUser();
+}
+
+void SpliceLines(QStringList& lines, int fromLine, int fromColumn, int toLine, int toColumn, QStringList parts) {
+    const int removedLines = toLine - fromLine + 1;
+    const int insertedLines = int(parts.size());
+    if (removedLines == 1 && insertedLines == 1) {
+        lines[fromLine].replace(fromColumn, toColumn - fromColumn, parts.front());
+        return;
+    }
+    const QString head = lines[fromLine].left(fromColumn);
+    const QString tail = lines[toLine].mid(toColumn);
+    if (insertedLines > removedLines)
+        lines.insert(fromLine + 1, insertedLines - removedLines, QString());
+    else if (removedLines > insertedLines)
+        lines.remove(fromLine + 1, removedLines - insertedLines);
+    for (int i = 0; i < insertedLines; ++i) lines[fromLine + i] = std::move(parts[i]);
+    lines[fromLine].prepend(head);
+    lines[fromLine + insertedLines - 1].append(tail);
 }
 
 namespace {

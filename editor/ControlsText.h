@@ -78,6 +78,11 @@ struct TTextPlace {
 // A multi-line text held as lines; its text is the lines joined by CR LF, and selections
 // count positions in that text. Enter inserts a line break, so only the loss of the focus
 // completes a user's change.
+// Replaces the text of `lines` from (fromLine, fromColumn) to (toLine, toColumn) with `parts`,
+// the replacement split at its line breaks (at least one part). A memo and the memo fields'
+// view keep their text as such lines.
+void SpliceLines(QStringList& lines, int fromLine, int fromColumn, int toLine, int toColumn, QStringList parts);
+
 class TMemo : public TTextField {
 public:
     TMemo(TForm* owner, QString name, TControl* parent) : TTextField(owner, std::move(name), parent) {

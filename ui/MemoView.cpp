@@ -3,6 +3,8 @@
 
 #include "ui/MemoAccessible.h"
 
+#include "editor/ControlsText.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -192,17 +194,8 @@ MemoView::Place MemoView::Replace(Place from, Place to, const QString& text) {
         layout_.LineEdited(from.line, from.column, to.column - from.column, int(text.size()));
         offsets_.Changed(from.line);
     } else {
-        const QStringList parts = text.split(u'\n');
-        const int insertedLines = int(parts.size());
-        const QString head = lines_[from.line].left(from.column);
-        const QString tail = lines_[to.line].mid(to.column);
-        if (insertedLines > removedLines)
-            lines_.insert(from.line + 1, insertedLines - removedLines, QString());
-        else if (removedLines > insertedLines)
-            lines_.remove(from.line + 1, removedLines - insertedLines);
-        for (int i = 0; i < insertedLines; ++i) lines_[from.line + i] = parts[i];
-        lines_[from.line].prepend(head);
-        lines_[from.line + insertedLines - 1].append(tail);
+        const int insertedLines = int(text.count(u'\n')) + 1;
+        SpliceLines(lines_, from.line, from.column, to.line, to.column, text.split(u'\n'));
         layout_.LinesReplaced(from.line, removedLines, insertedLines);
         offsets_.Replaced(from.line, removedLines, insertedLines);
     }
