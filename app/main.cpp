@@ -2,6 +2,7 @@
 #include "editor/TFCreate.h"
 #include "editor/TFMain.h"
 #include "editor/Dispatch.h"
+#include "records/FileWriting.h"
 #include "records/NumberText.h"
 #include "ui/QtPlatform.h"
 #include "ui/WMain.h"
@@ -87,6 +88,9 @@ QIcon ApplicationIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Beyond a file-size limit a save fails with EFBIG and says so, instead of SIGXFSZ ending the
+    // editor with the work unsaved.
+    IgnoreFileSizeSignal();
     const StartOptions options = ParseArguments(argc, argv);
     if (!options.unknown.isEmpty()) {
         std::fprintf(stderr, "specedit: unknown option '%s'\nTry 'specedit --help' for more information.\n",

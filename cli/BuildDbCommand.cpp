@@ -51,6 +51,7 @@ protected:
                 output.err << fileName << ": " << problem.message << (problem.wrongType ? " Skipped." : "") << "\n";
                 status = std::max(status, problem.status);
                 readable = readable && problem.wrongType;
+                output.err.flush();
             }
         }
         const QString out = parser.value(output_);
@@ -65,8 +66,7 @@ protected:
         try {
             WriteDatabaseFile(out, entries, parser.value(title_), parser.value(version_), date);
         } catch (const Failure& failure) {
-            output.err << out << ": " << failure.Message() << "\n";
-            return kUnreadable;
+            return ReportWriteFailure(output, out, failure);
         }
         return status;
     }

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "DocumentFiles.h"
 #include "JsonLine.h"
+#include "MemberReport.h"
 
 #include "chemistry/EntryChecks.h"
 #include "records/Markup.h"
@@ -50,9 +51,13 @@ protected:
             "Reads each file as the editor reads a file of its type and prints one line for it:\n"
             "its type and contents, or what is wrong with it (on standard error). A structure\n"
             "picture that does not decode adds \"; warning: ...\" to the line; the file stays\n"
-            "valid. With --strict, the line also lists each slip the checks of the species and its\n"
-            "spectra find (CAS check digit, mass against the sum formula, InChI formula, DOIs,\n"
-            "PubChem CID, ionization energies) as \"; warning: ...\".\n"
+            "valid. So does each member the editor does not read (a member of another name, a\n"
+            "numbered member after a gap, a number given as a text that does not read) and\n"
+            "whatever would stop format from rewriting the file. With --strict, the line also\n"
+            "lists each slip the checks of the species and its spectra find (CAS check digit,\n"
+            "mass against the sum formula, InChI formula, DOIs, PubChem CID, ionization\n"
+            "energies), repeated members and a species or spectrum file in UTF-8 without a\n"
+            "byte-order mark as \"; warning: ...\".\n"
             "Exit status: 0 when every file is valid, 1 when a file is JSON but not a valid\n"
             "document (or, with --strict, has a warning), 2 when a file cannot be read or holds\n"
             "no valid JSON (the highest wins)."));
@@ -71,9 +76,11 @@ protected:
         for (const QString& fileName : parser.positionalArguments()) {
             if (output.Failed()) break;
             try {
-                const LoadedFile file = LoadFile(fileName);
+                MemberReport members;
+                const LoadedFile file = LoadFile(fileName, false, &members);
                 QStringList warnings = PictureWarnings(file);
-                if (strict) warnings << ChemistryWarnings(file);
+                warnings << members.warnings;
+                if (strict) warnings << members.strictWarnings << ChemistryWarnings(file);
                 if (strict && !warnings.isEmpty()) status = std::max<int>(status, kInvalidDocument);
                 if (json) {
                     output.out << JsonLine(fileName, file.type, true, {}, warnings) << "\n";
@@ -89,6 +96,9 @@ protected:
                     output.err << fileName << ": " << problem.message << "\n";
                 status = std::max(status, problem.status);
             }
+            // Each file's line as soon as it is done, in the order of lines and errors.
+            output.out.flush();
+            output.err.flush();
         }
         return status;
     }

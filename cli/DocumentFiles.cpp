@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocumentFiles.h"
 
+#include "MemberReport.h"
+
 #include "documents/DirectRead.h"
+#include "records/FileWriting.h"
 
 #include <QDate>
 
@@ -10,9 +13,9 @@ namespace {
 // The file's records when they read directly (see ReadFileRecords); otherwise false, and
 // `bytes` holds the file's bytes for the tree readers.
 bool ReadRecords(const QString& fileName, std::optional<DocumentKind> kind, bool withHeader, DirectRecords& records,
-                 QByteArray& bytes) {
+                 QByteArray& bytes, bool bytesWhenUnusual = false) {
     try {
-        return ReadFileRecords(fileName, kind, withHeader, records, bytes);
+        return ReadFileRecords(fileName, kind, withHeader, records, bytes, bytesWhenUnusual);
     } catch (const Failure& failure) {
         throw FileProblem{failure.Message(), kUnreadable};
     }
@@ -56,7 +59,7 @@ void ReadAs(const QString& type, Read&& read) {
 
 }  // namespace
 
-LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
+LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader, MemberReport* report) {
     // The type decides the encoding rule. The file is read once (a pipe or a device gives its
     // bytes only once); databases, the large files, are parsed once by their own rule, while a
     // species or spectrum file is parsed again by the species rule, which may decode its bytes
@@ -65,7 +68,16 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
     DirectRecords direct;
     QByteArray bytes;
     LoadedFile file;
-    if (ReadRecords(fileName, std::nullopt, withDatabaseHeader, direct, bytes)) {
+    if (ReadRecords(fileName, std::nullopt, withDatabaseHeader, direct, bytes, report != nullptr)) {
+        if (report && direct.unusual) {
+            // Something was passed over: the tree tells what.
+            const auto rule = direct.kind == DocumentKind::Database ? JsonEncodingRule::DatabaseFile
+                                                                    : JsonEncodingRule::SpeciesFile;
+            const QString type = direct.kind == DocumentKind::Database ? kDatabaseType
+                                 : direct.kind == DocumentKind::Species ? kSpeciesType
+                                                                        : kSpectrumType;
+            *report = ReportMembers(ParseTree(bytes, fileName, rule).Root(), type);
+        }
         switch (direct.kind) {
         case DocumentKind::Species:
             file.type = kSpeciesType;
@@ -95,6 +107,7 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
         const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::DatabaseFile);
         if (TypeOf(tree.Root()) == kDatabaseType) {
             readDatabase(tree);
+            if (report) *report = ReportMembers(tree.Root(), kDatabaseType);
             return file;
         }
     } catch (const FileProblem& problem) {
@@ -112,11 +125,15 @@ LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader) {
         throw *asDatabase;  // a database that is not UTF-8
     } else if (file.type == kDatabaseType) {
         readDatabase(tree);
+        if (report) *report = ReportMembers(tree.Root(), kDatabaseType);
     } else {
         Interpret([&] { return AsObject(tree.Root()); });
         throw FileProblem{QStringLiteral("\"Type\" is none of \"%1\", \"%2\" and \"%3\"")
                               .arg(kSpeciesType, kSpectrumType, kDatabaseType),
                           kInvalidDocument, true};
+    }
+    if (report && (file.type == kSpeciesType || file.type == kSpectrumType)) {
+        *report = ReportMembers(tree.Root(), file.type, bytes);
     }
     return file;
 }
@@ -135,6 +152,15 @@ std::vector<TSpeciesEntry> LoadDatabase(const QString& fileName) {
     if (ReadRecords(fileName, DocumentKind::Database, false, direct, bytes)) return std::move(direct.entries);
     const JsonDocument tree = ParseTree(bytes, fileName, JsonEncodingRule::DatabaseFile);
     return Interpret([&] { return DatabaseFromDocument(tree.Root()); });
+}
+
+int ReportWriteFailure(CommandOutput& output, const QString& file, const Failure& failure) {
+    if (const auto* refusal = dynamic_cast<const TargetRefused*>(&failure)) {
+        output.err << file << ": " << refusal->What() << "; nothing written\n";
+    } else {
+        output.err << file << ": " << failure.Message() << "\n";
+    }
+    return kUnreadable;
 }
 
 QString Count(std::size_t n, const char* one, const char* many) {

@@ -27,13 +27,20 @@ struct LoadedFile {
     std::optional<DatabaseHeader> header;  // when asked for
 };
 
+struct MemberReport;
+
 // Reads a species, spectrum or database file as the editor reads a file of its type: species
 // and spectrum files by the species-file encoding rule, databases as UTF-8. Throws FileProblem.
-LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader = false);
+// `report`, when given, is told what the readers passed over (see ReportMembers).
+LoadedFile LoadFile(const QString& fileName, bool withDatabaseHeader = false, MemberReport* report = nullptr);
 
 // Reads a file that must be a species (or a database) document. Throws FileProblem.
 TSpeciesEntry LoadSpecies(const QString& fileName);
 std::vector<TSpeciesEntry> LoadDatabase(const QString& fileName);
+
+// Reports a write of `file` that failed: "FILE: is not a regular file; nothing written" for a
+// target refused, "FILE: " and the failure's message otherwise. Gives the exit status, 2.
+int ReportWriteFailure(CommandOutput& output, const QString& file, const Failure& failure);
 
 // "1 spectrum", "3 spectra".
 QString Count(std::size_t n, const char* one, const char* many);

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "DocumentFiles.h"
 #include "FileState.h"
+#include "MemberReport.h"
 
 #include "records/Markup.h"
 
@@ -23,8 +24,11 @@ protected:
             "the editor saves it: to OUT, or in place when OUT is absent. A database keeps the\n"
             "title and version of its header and is dated today unless --date is given.\n"
             "The file is replaced only once the new one is complete. In place, nothing is\n"
-            "written when the file changed while it was being formatted."));
+            "written when the file changed while it was being formatted, nor when the rewrite\n"
+            "would drop members the editor does not read (numbered members after a gap, members\n"
+            "of other names, repeated members), unless --drop is given."));
         parser.addOption(date_);
+        parser.addOption(drop_);
         parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The file to read."));
         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write (default: IN)."),
                                      QStringLiteral("[OUT]"));
@@ -44,11 +48,18 @@ protected:
         const std::optional<FileState> target = StateOf(out);
         const bool inPlace = out == in || (read && target && target->SameFile(*read));
         LoadedFile file;
+        MemberReport members;
         try {
-            file = LoadFile(in, true);
+            file = LoadFile(in, true, &members);
         } catch (const FileProblem& problem) {
             output.err << in << ": " << problem.message << "\n";
             return problem.status;
+        }
+        // The editor's save writes only what it read: whatever it passed over would be gone.
+        if (!members.dropped.isEmpty() && !parser.isSet(drop_)) {
+            output.err << in << ": format would drop " << members.dropped.join(QStringLiteral(", "))
+                       << "; nothing written; --drop to rewrite anyway\n";
+            return kInvalidDocument;
         }
         if (afterRead_) afterRead_(in);
         JsonDocument document = file.type == kSpeciesType    ? SpeciesDocument(file.species)
@@ -66,8 +77,7 @@ protected:
             output.err << out << " changed while it was being formatted; nothing written\n";
             return kUnreadable;
         } catch (const Failure& failure) {
-            output.err << out << ": " << failure.Message() << "\n";
-            return kUnreadable;
+            return ReportWriteFailure(output, out, failure);
         }
         return kSuccess;
     }
@@ -75,6 +85,8 @@ protected:
 private:
     QCommandLineOption date_{QStringLiteral("date"), QStringLiteral("The date in a database's header."),
                              QStringLiteral("yyyy-mm-dd")};
+    QCommandLineOption drop_{QStringLiteral("drop"),
+                             QStringLiteral("Rewrites even when members the editor does not read are dropped.")};
     std::function<void(const QString&)> afterRead_;
 };
 

@@ -68,8 +68,7 @@ protected:
         try {
             SaveChartPicture(plot, out, *format, pictureSize);
         } catch (const Failure& failure) {
-            output.err << out << ": " << failure.Message() << "\n";
-            return kUnreadable;
+            return ReportWriteFailure(output, out, failure);
         }
         return kSuccess;
     }

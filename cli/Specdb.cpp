@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "StandardOutput.h"
 
+#include "records/FileWriting.h"
 #include "records/NumberText.h"
 
 std::vector<std::unique_ptr<Command>> AllCommands() {
@@ -32,6 +33,8 @@ void ToolHelp(QTextStream& out) {
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     // Documents use "." whatever the locale; so do the texts specdb reads from them.
     SetDecimalSeparator(QLatin1Char('.'));
+    // Like cp, specdb writes into a pipe or a device given as its output (-o /dev/stdout).
+    SetStreamTargetsAllowed(true);
     const QString first = arguments.value(0);
     if (first.isEmpty() || first == QLatin1String("--help") || first == QLatin1String("-h")) {
         ToolHelp(first.isEmpty() ? err : out);

@@ -4,8 +4,15 @@
 #include "FileState.h"
 #include "SpeciesFileNames.h"
 
+#include "records/FolderWriting.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -31,6 +38,7 @@ protected:
 
     int Execute(const QCommandLineParser& parser, CommandOutput& output) override {
         const QString databaseFile = parser.positionalArguments()[0];
+        if (parser.positionalArguments()[1].isEmpty()) return UsageError(QStringLiteral("the folder name is empty"), output);
         const QDir dir(parser.positionalArguments()[1]);
         std::vector<TSpeciesEntry> entries;
         try {
@@ -41,12 +49,14 @@ protected:
         }
         QStringList speciesNames;
         for (const TSpeciesEntry& entry : entries) speciesNames << entry.Species.Name;
+        const QStringList names = UniqueSpeciesFileNames(speciesNames);
         QStringList files;
-        for (const QString& name : UniqueSpeciesFileNames(speciesNames)) files << dir.filePath(name);
+        for (const QString& name : names) files << dir.filePath(name);
 
         // Only regular files are written, and only inside DIR: a symbolic link would be written
         // through to wherever it points (a dangling one too), so a name taken by anything but a
         // regular file is refused, --force or not. An existing regular file only without --force.
+        // Refused here, nothing at all is written; the writes themselves hold to the same rule.
         bool refused = false;
         for (const QString& file : files) {
             if (const auto what = NotARegularFile(file)) {
@@ -58,25 +68,39 @@ protected:
             }
         }
         if (refused) return kUnreadable;
-        if (!QDir().mkpath(dir.path())) {
-            output.err << dir.path() << ": cannot create the folder\n";
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(dir.path()).toStdString(), error);
+        std::optional<WritableFolder> folder;
+        try {
+            if (!error) folder.emplace(dir.path());
+        } catch (const Failure& failure) {
+            output.err << dir.path() << ": " << failure.Message() << "\n";
             return kUnreadable;
         }
+        if (error) {
+            output.err << dir.path() << ": cannot create the folder: "
+                       << QString::fromLocal8Bit(std::strerror(error.value())) << "\n";
+            return kUnreadable;
+        }
+        const auto existing = parser.isSet(force_) ? WritableFolder::Existing::ReplaceRegularFile
+                                                   : WritableFolder::Existing::Refuse;
+        // A reader that went away ends the printing, not the writing: the files are the result.
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (output.Failed()) break;
             const QString& file = files[qsizetype(i)];
-            // Once more just before the write, for a link planted since the check above.
-            if (const auto what = NotARegularFile(file)) {
-                output.err << file << ": " << *what << "; not written\n";
-                return kUnreadable;
-            }
             try {
-                WriteSpeciesFile(file, entries[i]);
+                WriteJSONDocumentIn(*folder, names[qsizetype(i)], SpeciesDocument(entries[i]).Root(), existing);
+            } catch (const TargetRefused& refusal) {
+                // Something was planted at the name since the check above.
+                output.err << file << ": " << refusal.What() << "; not written\n";
+                return kUnreadable;
             } catch (const Failure& failure) {
                 output.err << file << ": " << failure.Message() << "\n";
                 return kUnreadable;
             }
-            output.out << file << "\n";
+            if (!output.Failed()) {
+                output.out << file << "\n";
+                output.out.flush();  // each file's line as it is done
+            }
         }
         return kSuccess;
     }

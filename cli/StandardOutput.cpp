@@ -4,11 +4,16 @@
 #include <cstring>
 #include <unistd.h>
 
-StandardOutput::StandardOutput(int descriptor) : descriptor_(descriptor) {
+StandardOutput::StandardOutput(int descriptor, bool closed) : descriptor_(descriptor), closed_(closed) {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 qint64 StandardOutput::writeData(const char* data, qint64 size) {
+    if (closed_) {
+        error_ = EBADF;
+        setErrorString(QString::fromLocal8Bit(std::strerror(error_)));
+        return -1;
+    }
     qint64 written = 0;
     while (written < size) {
         const ssize_t n = ::write(descriptor_, data + written, size_t(size - written));

@@ -10,7 +10,9 @@
 // went away (the other end of a pipe closed) from other failures (a full disk, /dev/full).
 class StandardOutput : public QIODevice {
 public:
-    explicit StandardOutput(int descriptor);
+    // `closed`: the descriptor was closed when specdb started (something else holds its place
+    // now); every write fails with EBADF, as it would have.
+    explicit StandardOutput(int descriptor, bool closed = false);
 
     bool isSequential() const override { return true; }
     // The reader closed its end of the pipe: what is left to say has no one to hear it.
@@ -23,4 +25,5 @@ protected:
 private:
     int descriptor_;
     int error_ = 0;
+    bool closed_ = false;
 };

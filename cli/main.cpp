@@ -2,10 +2,14 @@
 #include "Specdb.h"
 #include "StandardOutput.h"
 
+#include "records/FileWriting.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -23,14 +27,33 @@ QStringList Arguments(int argc, char** argv) {
     return arguments;
 }
 
+// Opens /dev/null on `descriptor` when it is closed; true then.
+bool HoldPlaceIfClosed(int descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) return false;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != descriptor) {
+        ::dup2(null, descriptor);
+        ::close(null);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A reader that closes the pipe early must not kill specdb with SIGPIPE; the failed write
     // (EPIPE) ends the command quietly instead.
     std::signal(SIGPIPE, SIG_IGN);
-    StandardOutput standardOutput(STDOUT_FILENO);
-    StandardOutput standardError(STDERR_FILENO);
+    // Beyond a file-size limit a write fails (EFBIG) and is reported, instead of SIGXFSZ ending
+    // specdb without a word.
+    IgnoreFileSizeSignal();
+    // A standard output or error closed at start would be taken by the next file specdb opens,
+    // and the results written into that file: /dev/null holds the place, and the results that
+    // cannot be printed are reported.
+    const bool outputClosed = HoldPlaceIfClosed(STDOUT_FILENO);
+    const bool errorClosed = HoldPlaceIfClosed(STDERR_FILENO);
+    StandardOutput standardOutput(STDOUT_FILENO, outputClosed);
+    StandardOutput standardError(STDERR_FILENO, errorClosed);
     QTextStream out(&standardOutput);
     QTextStream err(&standardError);
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {

@@ -36,7 +36,7 @@ std::vector<TSpeciesEntry> DatabaseFromDocument(const JsonValue& root) {
     entries.reserve(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
         const QString name = NumberedName(u"Entry", int(i + 1));
-        entries.push_back(ReadWithin(name, [&] { return EntryFromJSON(AsObject(*members[i])); }));
+        entries.push_back(ReadWithin(name, [&] { return EntryFromJSON(AsNumberedObject(*members[i])); }));
     }
     return entries;
 }

@@ -226,6 +226,7 @@ public:
         }
         if (!read) return false;
         SkipSpace();
+        out.unusual = unusual_;
         return p_ == end_;
     }
 
@@ -422,7 +423,13 @@ private:
     }
 
     // The first value of a name counts, as with JsonValue::Find; later ones are passed over.
-    bool First(Raw& raw, int depth) { return raw.kind == Raw::Absent ? Value(raw, depth) : Skip(depth); }
+    bool First(Raw& raw, int depth) { return raw.kind == Raw::Absent ? Value(raw, depth) : Unread(depth); }
+
+    // Passes over a member that is not read: one the documents do not have, or a repeat.
+    bool Unread(int depth) {
+        unusual_ = true;
+        return Skip(depth);
+    }
 
     // The object at p_, calling `member(name)` with p_ at each member's value.
     template <class Member>
@@ -477,7 +484,7 @@ private:
     // one beyond the next index is left to the tree readers.
     template <class Read>
     bool Numbered(std::size_t index, std::size_t& next, int depth, Read&& read) {
-        if (index < next) return Skip(depth);
+        if (index < next) return Unread(depth);
         if (index > next || !At('{')) return false;
         ++next;
         return read();
@@ -494,7 +501,9 @@ private:
                 return Members(2, [&](const Raw& member) {
                     if (Is(member, "Title")) return First(title, 2);
                     if (Is(member, "Database")) return First(version, 2);
-                    return Skip(2);
+                    // The version of the layout and the date are written anew.
+                    if (Is(member, "Version") || Is(member, "Date")) return Skip(2);
+                    return Unread(2);
                 });
             }
             if (const std::size_t index = IndexOf(name, "Entry")) {
@@ -503,9 +512,11 @@ private:
                     return Entry(out.entries.back(), nullptr);
                 });
             }
-            return Skip(1);
+            return Unread(1);
         });
         if (!read || !IsType(type, "Database v1") || out.entries.empty()) return false;
+        auto isText = [](const Raw& raw) { return raw.kind == Raw::String || raw.kind == Raw::Number; };
+        if (header.kind != Raw::Object || !isText(title) || !isText(version)) unusual_ = true;
         if (withHeader) {
             if (header.kind != Raw::Object) return false;
             out.header.emplace();
@@ -522,7 +533,7 @@ private:
         const bool read = Members(depth, [&](const Raw& name) {
             if (type && Is(name, "Type")) return First(*type, depth);
             if (Is(name, "Species")) {
-                if (species) return Skip(depth);
+                if (species) return Unread(depth);
                 species = true;
                 return At('{') && Species(entry.Species, depth + 1);
             }
@@ -532,7 +543,7 @@ private:
                     return Spectrum(entry.Spectra.back(), nullptr, depth + 1);
                 });
             }
-            return Skip(depth);
+            return Unread(depth);
         });
         return read && species;
     }
@@ -560,7 +571,7 @@ private:
                 if (Is(member, "VIE_Comment")) return First(vieComment, depth);
                 break;
             }
-            return Skip(depth);
+            return Unread(depth);
         });
         return read && Text(name, species.Name) && Text(aliases, species.Aliases) && Float(mass, species.Mass, direct_) &&
                Text(formula, species.Formula) && Text(inchi, species.InChI) && Text(cas, species.CAS) &&
@@ -595,7 +606,7 @@ private:
             case 8:
                 if (Is(name, "Uploader")) return First(uploader, depth);
                 if (Is(name, "Spectrum")) {
-                    if (points != Raw::Absent) return Skip(depth);
+                    if (points != Raw::Absent) return Unread(depth);
                     if (!At('[')) {
                         Raw other;
                         if (!Value(other, depth)) return false;
@@ -619,13 +630,19 @@ private:
                 if (Is(name, "ConvolutionFWHM")) return First(convolution, depth);
                 break;
             }
-            return Skip(depth);
+            return Unread(depth);
         });
         if (!read || points != Raw::Array) return false;
         if (lineSpectrum.kind != Raw::True && lineSpectrum.kind != Raw::False) return false;
         spectrum.LineSpectrum = lineSpectrum.kind == Raw::True;
         if (!Integer(spectType, spectrum.SpectType)) return false;
         const bool simulation = spectrum.SpectType == SIMULATION_KIND;
+        // The names of the other kind are not read.
+        const Raw* const others[] = {simulation ? &source : &levelOfTheory, simulation ? &resolution : &convolution,
+                                     simulation ? &normalization : &aie};
+        for (const Raw* other : others) {
+            if (other->kind != Raw::Absent) unusual_ = true;
+        }
         return Text(title, spectrum.Title) && Text(uploader, spectrum.Uploader) && Text(doi, spectrum.DOI) &&
                Text(furtherRefs, spectrum.FurtherRefs) && Text(t, spectrum.T) &&
                Text(furtherComments, spectrum.FurtherComments) && Text(createdDate, spectrum.CreatedDate) &&
@@ -645,7 +662,7 @@ private:
             const bool read = Members(depth + 1, [&](const Raw& name) {
                 if (Is(name, "E")) return First(e, depth + 1);
                 if (Is(name, "I")) return First(i, depth + 1);
-                return Skip(depth + 1);
+                return Unread(depth + 1);
             });
             double x, y;
             if (!read || !Float(e, x, direct_) || !Float(i, y, direct_)) return false;
@@ -670,6 +687,7 @@ private:
     ReadProgress progress_;
     const char* mark_;
     bool asciiOnly_ = false;
+    bool unusual_ = false;
     const bool direct_ = ShortDecimalsAsTheyStand();
 };
 
@@ -681,7 +699,7 @@ bool ReadRecordsDirect(QByteArrayView bytes, std::optional<DocumentKind> kind, b
 }
 
 bool ReadFileRecords(const QString& fileName, std::optional<DocumentKind> kind, bool withHeader, DirectRecords& out,
-                     QByteArray& bytes) {
+                     QByteArray& bytes, bool bytesWhenUnusual) {
     FileBytes file(fileName);
     bool read = false;
     const ReadProgress progress{[](void* file, const char* position) { static_cast<FileBytes*>(file)->Consumed(position); },
@@ -689,6 +707,8 @@ bool ReadFileRecords(const QString& fileName, std::optional<DocumentKind> kind, 
     file.Guard([&] { read = ReadRecordsDirect(file.View(), kind, withHeader, out, progress); });
     if (!read) {
         out = DirectRecords();
+        bytes = file.Bytes();
+    } else if (out.unusual && bytesWhenUnusual) {
         bytes = file.Bytes();
     }
     return read;

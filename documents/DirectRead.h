@@ -20,6 +20,9 @@ struct DirectRecords {
     TSpectrum spectrum;                    // of a spectrum document
     std::vector<TSpeciesEntry> entries;    // of a database
     std::optional<DatabaseHeader> header;  // of a database, when asked for
+    // Something in the document was passed over unread (a member the documents do not have, a
+    // repeated one), or a database's header is not one a rewrite can take over.
+    bool unusual = false;
 };
 
 // Reads a file's bytes as a document of `kind`; without a kind, of the kind its first member
@@ -43,7 +46,8 @@ bool ReadRecordsDirect(QByteArrayView bytes, std::optional<DocumentKind> kind, b
                        ReadProgress progress = {});
 
 // ReadRecordsDirect on a file's bytes, mapped where the file allows (see FileBytes). False when
-// the tree readers must decide; then `bytes` holds the file's bytes for them, read once.
+// the tree readers must decide; then `bytes` holds the file's bytes for them, read once. With
+// `bytesWhenUnusual`, `bytes` holds them as well when the records were read but `out.unusual`.
 // Throws Failure as ReadFileBytes does, and when the file is shortened while it is read.
 bool ReadFileRecords(const QString& fileName, std::optional<DocumentKind> kind, bool withHeader, DirectRecords& out,
-                     QByteArray& bytes);
+                     QByteArray& bytes, bool bytesWhenUnusual = false);

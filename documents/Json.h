@@ -9,6 +9,7 @@
 // allocation per value, and a document is released in one go.
 
 #include "records/Failure.h"
+#include "records/FolderWriting.h"
 #include "records/TextEncoding.h"
 
 #include <QByteArray>
@@ -339,8 +340,16 @@ void WriteJSONFile(const QString& fileName, const QString& text);
 // FormatJSON and WriteJSONFile in one step, without the detour through UTF-16 text.
 // `beforeReplace`, when given, runs once the new content is complete and just before it replaces
 // the file; when it throws, nothing is replaced and the exception goes on to the caller.
+// A document that would be larger than FileReadLimit, which no reader takes, is not written:
+// Failure "the result would be larger than 1 GiB, which specedit and specdb do not read; nothing
+// written".
 void WriteJSONDocument(const QString& fileName, const JsonValue& value,
                        const std::function<void()>& beforeReplace = {});
+
+// WriteJSONDocument for the file `name` inside an opened folder, never through a link planted
+// there (see WritableFolder::WriteFile).
+void WriteJSONDocumentIn(const WritableFolder& folder, const QString& name, const JsonValue& value,
+                         WritableFolder::Existing existing);
 
 // ---- Members ----
 
@@ -361,13 +370,31 @@ private:
     QStringList places_;
 };
 
-// Runs `read`, adding `place` to a MissingMember it throws.
+// A member that is there but cannot be read (another kind of value, a number that does not
+// read), or a value that is no object where one is needed. The message says what and where, in
+// the form of MissingMember's: "Invalid class typecast: Mass in Species of Entry2",
+// "'abc' is not a valid integer value: SpectType in Dataset3 of Entry1".
+class MemberFailure : public Failure {
+public:
+    // `member` may be empty when the value itself is at fault (its place says which).
+    MemberFailure(const QString& text, const QString& member, const QStringList& places = {});
+
+    MemberFailure Within(const QString& place) const;
+
+private:
+    QString member_;
+    QStringList places_;
+};
+
+// Runs `read`, adding `place` to a MissingMember or MemberFailure it throws.
 template <class Read>
 auto ReadWithin(const QString& place, Read&& read) {
     try {
         return read();
     } catch (const MissingMember& missing) {
         throw missing.Within(place);
+    } catch (const MemberFailure& failure) {
+        throw failure.Within(place);
     }
 }
 
@@ -390,6 +417,9 @@ const JsonValue& MemberArray(const JsonValue& object, QStringView name);
 
 // The object itself; throws Failure("Invalid class typecast") for any other kind.
 const JsonValue& AsObject(const JsonValue& value);
+// The same for an element or numbered member, read within its place (ReadWithin): throws
+// MemberFailure, which the place completes ("Invalid class typecast: Dataset2 of Entry1").
+const JsonValue& AsNumberedObject(const JsonValue& value);
 
 // The name of list member `index` (from 1): "Dataset" and 3 give "Dataset3".
 QString NumberedName(QStringView prefix, int index);

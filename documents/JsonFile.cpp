@@ -3,6 +3,7 @@
 
 #include "records/Failure.h"
 #include "records/FileWriting.h"
+#include "records/FolderWriting.h"
 #include "records/TextEncoding.h"
 
 #include <QDir>
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,12 @@ QString FullName(const QString& fileName) {
 
 void ThrowCannotOpen(const QString& fileName, const QFile& file) {
     const QFileInfo info(fileName);
+    // A link that leads to itself "does not exist" for QFileInfo, but it is there: say why it
+    // cannot be opened.
+    struct stat status {};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 && errno == ELOOP) {
+        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(FullName(fileName), qt_error_string(ELOOP)));
+    }
     if (!info.exists()) {
         throw Failure(info.absoluteDir().exists() ? QStringLiteral("The specified file was not found")
                                                   : QStringLiteral("The specified path was not found"));
@@ -153,8 +162,12 @@ QString Decode(const FileText& file) {
     return DecodeWindows1252(file.bytes);
 }
 
-[[noreturn]] void ThrowNoJson(const QString& fileName) {
-    throw Failure(QStringLiteral("The file \"%1\" does not hold valid JSON").arg(FullName(fileName)));
+// Says where the text stops being JSON, as the line and column a text editor shows.
+[[noreturn]] void ThrowNoJson(const QString& fileName, std::optional<TextPosition> at) {
+    const QString text = QStringLiteral("The file \"%1\" does not hold valid JSON").arg(FullName(fileName));
+    if (!at) throw Failure(text);
+    const QString place = QStringLiteral("line %1, column %2").arg(at->line).arg(at->column);
+    throw Failure(text + QStringLiteral(" (") + place + u')', text, place);
 }
 
 }  // namespace
@@ -214,14 +227,67 @@ JsonDocument JSONDocumentFromFileBytes(QByteArray bytes, const QString& fileName
         // of the two reasons to give.
         document = ParseUtf8Source(bytes, bytes.size() - file.bytes.size());
         if (!document && !ValidUtf8(file.bytes)) ThrowMalformedUtf8();
+        if (!document) ThrowNoJson(fileName, JSONFailurePosition(file.bytes));
     } else {
         QString text = Decode(file);
         bytes = QByteArray();  // the text alone is enough from here on
         document = ParseJSON(text);
+        if (!document) ThrowNoJson(fileName, JSONFailurePosition(QStringView(text)));
     }
-    if (!document) ThrowNoJson(fileName);
     return std::move(*document);
 }
+
+namespace {
+
+// A device that passes writes on until they would make the file larger than the readers read:
+// a file that specedit and specdb would refuse is never written in the first place.
+class BoundedWriter : public QIODevice {
+public:
+    BoundedWriter(QIODevice& to, qint64 limit) : to_(to), limit_(limit) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool Exceeded() const { return exceeded_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (size > limit_ - written_) {
+            exceeded_ = true;
+            return -1;
+        }
+        const qint64 n = to_.write(data, size);
+        if (n > 0) written_ += n;
+        return n;
+    }
+
+private:
+    QIODevice& to_;
+    const qint64 limit_;
+    qint64 written_ = 0;
+    bool exceeded_ = false;
+};
+
+QString SizeText(qint64 bytes) {
+    for (const auto& [unit, size] : {std::pair{"GiB", qint64(1) << 30}, {"MiB", qint64(1) << 20}, {"KiB", qint64(1) << 10}}) {
+        if (bytes >= size && bytes % size == 0) return QStringLiteral("%1 %2").arg(bytes / size).arg(QLatin1String(unit));
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// The byte-order mark, the document and CR LF, within the read limit.
+std::function<bool(QIODevice&)> DocumentWriter(const JsonValue& value) {
+    return [&value](QIODevice& file) {
+        BoundedWriter bounded(file, FileReadLimit());
+        const bool written = WriteAll(bounded, kUtf8Mark) && FormatJSONTo(bounded, value) && WriteAll(bounded, kLineBreak);
+        if (bounded.Exceeded()) {
+            throw Failure(QStringLiteral("the result would be larger than %1, which specedit and specdb do not read; "
+                                         "nothing written")
+                              .arg(SizeText(FileReadLimit())));
+        }
+        return written;
+    };
+}
+
+}  // namespace
 
 void WriteJSONFile(const QString& fileName, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -231,10 +297,10 @@ void WriteJSONFile(const QString& fileName, const QString& text) {
 }
 
 void WriteJSONDocument(const QString& fileName, const JsonValue& value, const std::function<void()>& beforeReplace) {
-    WriteFileWhole(
-        fileName,
-        [&](QIODevice& file) {
-            return WriteAll(file, kUtf8Mark) && FormatJSONTo(file, value) && WriteAll(file, kLineBreak);
-        },
-        beforeReplace);
+    WriteFileWhole(fileName, DocumentWriter(value), beforeReplace);
+}
+
+void WriteJSONDocumentIn(const WritableFolder& folder, const QString& name, const JsonValue& value,
+                         WritableFolder::Existing existing) {
+    folder.WriteFile(name, DocumentWriter(value), existing);
 }

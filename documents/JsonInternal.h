@@ -41,6 +41,15 @@ QString NumberMemberText(std::string_view text);
 // number texts point into it.
 std::optional<JsonDocument> ParseUtf8Source(const QByteArray& source, qsizetype offset);
 
+// Where a text that is no valid JSON stops being JSON, counted from the start of `text` (a
+// byte-order mark there counts as a character); nothing when it is valid or too long to tell.
+struct TextPosition {
+    qsizetype line;
+    qsizetype column;
+};
+std::optional<TextPosition> JSONFailurePosition(QByteArrayView utf8);
+std::optional<TextPosition> JSONFailurePosition(QStringView text);
+
 // The length of the well-formed UTF-8 sequence that starts with the byte at `p` (0x80 or above)
 // and ends before `end`, or 0 when there is none: no overlong forms, no surrogates, nothing
 // beyond U+10FFFF.

@@ -12,6 +12,11 @@ namespace {
 
 [[noreturn]] void ThrowTypecast() { throw Failure(QStringLiteral("Invalid class typecast")); }
 
+// The member of that name holds another kind of value.
+[[noreturn]] void ThrowTypecast(QStringView name) {
+    throw MemberFailure(QStringLiteral("Invalid class typecast"), name.toString());
+}
+
 const JsonValue& Required(const JsonValue& object, QStringView name) {
     const JsonValue* value = object.Find(name);
     if (!value) throw MissingMember(name.toString());
@@ -115,41 +120,76 @@ double NumberMemberFloat(std::string_view text) {
 
 MissingMember::MissingMember(const QString& member, const QStringList& places)
     : Failure(places.isEmpty() ? QStringLiteral("Member \"%1\" not found").arg(member)
-                               : QStringLiteral("Member \"%1\" not found in %2").arg(member, places.join(u" of "))),
+                               : QStringLiteral("Member \"%1\" not found in %2").arg(member, places.join(u" of ")),
+              QStringLiteral("Member \"%1\" not found").arg(member),
+              places.isEmpty() ? QString() : QStringLiteral("in ") + places.join(u" of ")),
       member_(member),
       places_(places) {}
 
 MissingMember MissingMember::Within(const QString& place) const { return MissingMember(member_, places_ + QStringList{place}); }
 
+namespace {
+
+// "Mass in Species of Entry2", "Dataset2 of Entry1", "Mass".
+QString PlaceOf(const QString& member, const QStringList& places) {
+    if (places.isEmpty()) return member;
+    return member.isEmpty() ? places.join(u" of ") : member + QStringLiteral(" in ") + places.join(u" of ");
+}
+
+}  // namespace
+
+MemberFailure::MemberFailure(const QString& text, const QString& member, const QStringList& places)
+    : Failure(PlaceOf(member, places).isEmpty() ? text : text + QStringLiteral(": ") + PlaceOf(member, places), text,
+              PlaceOf(member, places)),
+      member_(member),
+      places_(places) {}
+
+MemberFailure MemberFailure::Within(const QString& place) const {
+    return MemberFailure(Text(), member_, places_ + QStringList{place});
+}
+
 QString MemberText(const JsonValue& object, QStringView name) {
     const JsonValue& value = Required(object, name);
     if (value.IsString()) return value.Text().toString();
-    if (value.IsNumber()) return NumberMemberText(value.NumberText());
-    ThrowTypecast();
+    if (!value.IsNumber()) ThrowTypecast(name);
+    try {
+        return NumberMemberText(value.NumberText());
+    } catch (const Failure& failure) {
+        throw MemberFailure(failure.Message(), name.toString());
+    }
 }
 
 double MemberFloat(const JsonValue& object, QStringView name) {
     const JsonValue& value = Required(object, name);
     if (value.IsString()) return TextToFloat(value.Text());
-    if (!value.IsNumber()) ThrowTypecast();
-    return NumberMemberFloat(value.NumberText());
+    if (!value.IsNumber()) ThrowTypecast(name);
+    try {
+        return NumberMemberFloat(value.NumberText());
+    } catch (const Failure& failure) {
+        throw MemberFailure(failure.Message(), name.toString());
+    }
 }
 
 bool MemberBool(const JsonValue& object, QStringView name) {
     const JsonValue& value = Required(object, name);
-    if (!value.IsBoolean()) ThrowTypecast();
+    if (!value.IsBoolean()) ThrowTypecast(name);
     return value.Bool();
 }
 
 const JsonValue* MemberObject(const JsonValue& object, QStringView name) {
     const JsonValue* value = object.Find(name);
-    if (value && !value->IsObject()) ThrowTypecast();
+    if (value && !value->IsObject()) ThrowTypecast(name);
     return value;
 }
 
 const JsonValue& MemberArray(const JsonValue& object, QStringView name) {
     const JsonValue& value = Required(object, name);
-    if (!value.IsArray()) ThrowTypecast();
+    if (!value.IsArray()) ThrowTypecast(name);
+    return value;
+}
+
+const JsonValue& AsNumberedObject(const JsonValue& value) {
+    if (!value.IsObject()) throw MemberFailure(QStringLiteral("Invalid class typecast"), QString());
     return value;
 }
 

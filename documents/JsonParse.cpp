@@ -30,6 +30,9 @@ public:
         return p_ == end_;
     }
 
+    // Where the parse stopped: after a failed Parse, at or just before what made the text invalid.
+    const Char* Position() const { return p_; }
+
 private:
     static unsigned Unit(Char c) {
         if constexpr (sizeof(Char) == 1) {
@@ -330,6 +333,50 @@ std::optional<JsonDocument> ParseJSONUtf8(QByteArrayView utf8) {
     const char* end = utf8.data() + utf8.size();
     JsonBuilder builder;
     return Parse(SkipUtf8Mark(utf8.data(), end), end, builder, false);
+}
+
+namespace {
+
+// The line and column (from 1; a column counts characters) at `position`.
+template <class Char>
+TextPosition PositionOf(const Char* begin, const Char* position) {
+    TextPosition at{1, 1};
+    for (const Char* p = begin; p < position; ++p) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(*p);
+        if (c == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else if (sizeof(Char) == 2 ? (c & 0xFC00) != 0xDC00 : (c & 0xC0) != 0x80) {
+            ++at.column;  // a character starts here, not the rest of one
+        }
+    }
+    return at;
+}
+
+// `start`: after a byte-order mark that the parse passes over.
+template <class Char>
+std::optional<TextPosition> FailureAt(const Char* begin, const Char* start, const Char* end) {
+    JsonBuilder builder;
+    JsonParser<Char> parser(start, end, builder, false);
+    try {
+        if (parser.Parse()) return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+    return PositionOf(begin, parser.Position());
+}
+
+}  // namespace
+
+std::optional<TextPosition> JSONFailurePosition(QByteArrayView utf8) {
+    const char* end = utf8.data() + utf8.size();
+    return FailureAt(utf8.data(), SkipUtf8Mark(utf8.data(), end), end);
+}
+
+std::optional<TextPosition> JSONFailurePosition(QStringView text) {
+    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto* end = begin + text.size();
+    return FailureAt(begin, begin != end && *begin == u'\uFEFF' ? begin + 1 : begin, end);
 }
 
 std::optional<JsonDocument> ParseUtf8Source(const QByteArray& source, qsizetype offset) {

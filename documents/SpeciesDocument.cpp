@@ -88,7 +88,13 @@ TSpectrum SpectrumFromJSON(const JsonValue& object) {
     spectrum.Title = MemberText(object, u"Title");
     spectrum.Uploader = MemberText(object, u"Uploader");
     spectrum.DOI = MemberText(object, u"DOI");
-    spectrum.SpectType = IntegerText(MemberText(object, u"SpectType"));
+    try {
+        spectrum.SpectType = IntegerText(MemberText(object, u"SpectType"));
+    } catch (const MemberFailure&) {
+        throw;
+    } catch (const Failure& failure) {
+        throw MemberFailure(failure.Message(), QStringLiteral("SpectType"));
+    }
     spectrum.FurtherRefs = MemberText(object, u"FurtherRefs");
     spectrum.T = MemberText(object, u"T");
     spectrum.FurtherComments = MemberText(object, u"FurtherComments");
@@ -107,11 +113,13 @@ TSpectrum SpectrumFromJSON(const JsonValue& object) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         double x, y;
         try {
-            const JsonValue& point = AsObject(elements[i]);
+            const JsonValue& point = AsNumberedObject(elements[i]);
             x = MemberFloat(point, u"E");
             y = MemberFloat(point, u"I");
         } catch (const MissingMember& missing) {
             throw missing.Within(QStringLiteral("point %1").arg(i + 1));
+        } catch (const MemberFailure& failure) {
+            throw failure.Within(QStringLiteral("point %1").arg(i + 1));
         }
         // A point that is absent in either coordinate is left out.
         if (x != NO_VALUE && y != NO_VALUE) {
@@ -140,7 +148,7 @@ TSpeciesEntry EntryFromJSON(const JsonValue& object) {
     entry.Spectra.reserve(datasets.size());
     for (std::size_t k = 0; k < datasets.size(); ++k) {
         const QString name = NumberedName(u"Dataset", int(k + 1));
-        entry.Spectra.push_back(ReadWithin(name, [&] { return SpectrumFromJSON(AsObject(*datasets[k])); }));
+        entry.Spectra.push_back(ReadWithin(name, [&] { return SpectrumFromJSON(AsNumberedObject(*datasets[k])); }));
     }
     return entry;
 }

@@ -55,7 +55,14 @@ bool Dispatch(const std::function<void()>& work) {
     } catch (const EAbort&) {
         return false;
     } catch (const Failure& failure) {
-        ReportSafely(failure.Message());
+        // What happened on the first line, as ever; where, when the failure knows, on a second.
+        if (failure.Place().isEmpty()) {
+            ReportSafely(failure.Message());
+        } else {
+            QString place = failure.Place();
+            place[0] = place[0].toUpper();
+            ReportSafely(ErrorText(failure.Text()) + u'\n' + place);
+        }
     } catch (const std::exception& error) {
         ReportSafely(QString::fromLocal8Bit(error.what()));
     } catch (...) {

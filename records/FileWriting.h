@@ -4,19 +4,49 @@
 // Writing a whole file so that it either holds every byte or stays as it was: on a full disk, at
 // a file-size limit or on an I/O error the old file is kept and the system's reason is reported.
 
+#include "Failure.h"
+
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
 
+// A name that a write refuses to replace: a folder, a device, a symbolic link where a file
+// inside a folder is written. `What()` says what stands there ("is not a regular file", "is a
+// symbolic link", "exists").
+class TargetRefused : public Failure {
+public:
+    TargetRefused(const QString& fileName, const QString& what);
+    const QString& What() const noexcept { return what_; }
+
+private:
+    QString what_;
+};
+
 // Writes all of `bytes`; false when the device did not take them. A write that stops short is
 // repeated for the rest, so that the device's error then tells why it stopped.
 bool WriteAll(QIODevice& device, QByteArrayView bytes);
 
+// Whether a target that exists as a named pipe or a character device (a terminal, /dev/null,
+// /dev/stdout on a pipe) is written into directly, as cp does; otherwise such a target is refused
+// like a folder, a block device or a socket (TargetRefused). The editor refuses them (its saves
+// are files); specdb writes into them. Off by default.
+void SetStreamTargetsAllowed(bool allowed);
+
+// Ignores SIGXFSZ, so that a write beyond a file-size limit fails with EFBIG and is reported
+// instead of ending the program without a word. Both programs call it at start.
+void IgnoreFileSizeSignal();
+
 // Writes `fileName` through a temporary file beside it, which replaces it only once `write` has
-// put every byte on the disk. `beforeReplace` runs last, once the new content is on the disk;
-// when it throws, the target stays as it was. Throws Failure ("Cannot create file ...") with the
-// system's reason when anything fails; no temporary file is left then.
+// put every byte on the disk; the new file keeps the old one's owner and group where the system
+// allows. `beforeReplace` runs last, once the new content is on the disk; when it throws, the
+// target stays as it was. Throws Failure ("Cannot create file ...") with the system's reason when
+// anything fails; no temporary file is left then. A target that is neither a regular file nor a
+// symbolic link to one is refused with TargetRefused before anything is written, unless it is a
+// stream that SetStreamTargetsAllowed lets through: that one is written into directly.
 void WriteFileWhole(const QString& fileName, const std::function<bool(QIODevice&)>& write,
                     const std::function<void()>& beforeReplace = {});
+
+// "Cannot create file "NAME". REASON", the name made absolute.
+[[noreturn]] void ThrowCannotCreate(const QString& fileName, const QString& reason);

@@ -155,7 +155,7 @@ TEST_F(CheckStrict, JsonGivesOneObjectPerFile) {
         {odd, "Species v1", true, {}, {}},
         {incomplete, "Species v1", false, {QStringLiteral("Member \"Species\" not found")}, {}},
         {otherType, nullptr, false, {QStringLiteral("\"Type\" is none of \"Species v1\", \"Spectrum v1\" and \"Database v1\"")}, {}},
-        {notJson, nullptr, false, {QStringLiteral("The file \"%1\" does not hold valid JSON").arg(notJson)}, {}},
+        {notJson, nullptr, false, {QStringLiteral("The file \"%1\" does not hold valid JSON (line 1, column 1)").arg(notJson)}, {}},
         {missing, nullptr, false, {QStringLiteral("The specified file was not found")}, {}},
     };
     for (const bool strict : {false, true}) {

@@ -50,7 +50,8 @@ TEST_F(SpecdbFiles, CheckReportsEachFileAndTheHighestStatus) {
         {{notJson, benzene},
          2,
          benzene + QStringLiteral(": Species v1, 3 spectra\n"),
-         notJson + QStringLiteral(": The file \"%1\" does not hold valid JSON\n").arg(QDir::toNativeSeparators(notJson))},
+         notJson + QStringLiteral(": The file \"%1\" does not hold valid JSON (line 1, column 1)\n")
+                       .arg(QDir::toNativeSeparators(notJson))},
         {{incomplete, missing}, 2, QString(), incomplete + QStringLiteral(": Member \"Species\" not found\n") + missing +
                                                   QStringLiteral(": The specified file was not found\n")},
     };

@@ -85,7 +85,9 @@ TEST_F(JsonFiles, DecodesByTheEncodingRules) {
         if (!c.text) {
             EXPECT_EQ(failure, kMalformed) << c.what;
         } else if (!viaText) {
-            EXPECT_EQ(failure, QStringLiteral("The file \"%1\" does not hold valid JSON").arg(QDir::toNativeSeparators(path)))
+            // Where the text stops being JSON: here at its very start.
+            EXPECT_EQ(failure, QStringLiteral("The file \"%1\" does not hold valid JSON (line 1, column 1)")
+                                   .arg(QDir::toNativeSeparators(path)))
                 << c.what;
         }
     }

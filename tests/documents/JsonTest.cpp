@@ -275,24 +275,25 @@ TEST(JsonMembers, FailuresOfTheMemberReaders) {
         }
         return QStringLiteral("(no failure)");
     };
-    const QString typecast = QStringLiteral("Invalid class typecast");
+    // A member of another kind, or whose number does not read, is named after the text.
+    auto typecast = [](const char* name) { return QStringLiteral("Invalid class typecast: ") + QLatin1String(name); };
     const QString missing = QStringLiteral("Member \"x\" not found");
     EXPECT_EQ(message([&] { MemberText(o, u"x"); }), missing);
-    EXPECT_EQ(message([&] { MemberText(o, u"b"); }), typecast);
-    EXPECT_EQ(message([&] { MemberText(o, u"a"); }), typecast);
-    EXPECT_EQ(message([&] { MemberText(o, u"z"); }), typecast);
-    EXPECT_EQ(message([&] { MemberFloat(o, u"o"); }), typecast);
+    EXPECT_EQ(message([&] { MemberText(o, u"b"); }), typecast("b"));
+    EXPECT_EQ(message([&] { MemberText(o, u"a"); }), typecast("a"));
+    EXPECT_EQ(message([&] { MemberText(o, u"z"); }), typecast("z"));
+    EXPECT_EQ(message([&] { MemberFloat(o, u"o"); }), typecast("o"));
     EXPECT_EQ(message([&] { MemberBool(o, u"x"); }), missing);
-    EXPECT_EQ(message([&] { MemberBool(o, u"bs"); }), typecast);
+    EXPECT_EQ(message([&] { MemberBool(o, u"bs"); }), typecast("bs"));
     EXPECT_EQ(message([&] { MemberArray(o, u"x"); }), missing);
-    EXPECT_EQ(message([&] { MemberArray(o, u"o"); }), typecast);
-    EXPECT_EQ(message([&] { MemberObject(o, u"a"); }), typecast);
-    EXPECT_EQ(message([&] { AsObject(*o.Find(u"a")); }), typecast);
-    EXPECT_EQ(message([&] { MemberText(o, u"big"); }), QStringLiteral("'1E400' is not a valid floating point value"));
-    EXPECT_EQ(message([&] { MemberFloat(o, u"big"); }), QStringLiteral("'1E400' is not a valid floating point value"));
-    EXPECT_EQ(message([&] { MemberText(o, u"exp"); }), QStringLiteral("'12345678901E5' is not a valid integer value"));
+    EXPECT_EQ(message([&] { MemberArray(o, u"o"); }), typecast("o"));
+    EXPECT_EQ(message([&] { MemberObject(o, u"a"); }), typecast("a"));
+    EXPECT_EQ(message([&] { AsObject(*o.Find(u"a")); }), QStringLiteral("Invalid class typecast"));
+    EXPECT_EQ(message([&] { MemberText(o, u"big"); }), QStringLiteral("'1E400' is not a valid floating point value: big"));
+    EXPECT_EQ(message([&] { MemberFloat(o, u"big"); }), QStringLiteral("'1E400' is not a valid floating point value: big"));
+    EXPECT_EQ(message([&] { MemberText(o, u"exp"); }), QStringLiteral("'12345678901E5' is not a valid integer value: exp"));
     EXPECT_EQ(message([&] { MemberFloat(o, u"long"); }),
-              QStringLiteral("'123456789012345678901' is not a valid integer value"));
+              QStringLiteral("'123456789012345678901' is not a valid integer value: long"));
 
     EXPECT_EQ(MemberText(o, u"s"), QStringLiteral("text"));
     EXPECT_EQ(MemberText(o, u"n"), QStringLiteral("1"));

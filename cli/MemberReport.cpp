@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The walk over a document's tree that finds what the readers do not read.
+#include "MemberReport.h"
+
+#include "documents/Documents.h"
+#include "records/NumberText.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QStringList kSpeciesMembers = {QStringLiteral("Name"),  QStringLiteral("Aliases"),           QStringLiteral("Mass"), QStringLiteral("Formula"),
+                                     QStringLiteral("InChI"), QStringLiteral("CAS"),               QStringLiteral("PubChem"),
+                                     QStringLiteral("StructuralFormula"),               QStringLiteral("AIE"),  QStringLiteral("VIE"),
+                                     QStringLiteral("AIE_Comment"), QStringLiteral("VIE_Comment")};
+const QStringList kSpectrumMembers = {QStringLiteral("Title"),        QStringLiteral("Uploader"),    QStringLiteral("DOI"),         QStringLiteral("SpectType"),
+                                      QStringLiteral("FurtherRefs"),  QStringLiteral("T"),           QStringLiteral("FurtherComments"),
+                                      QStringLiteral("FacilityDate"), QStringLiteral("CreatedDate"), QStringLiteral("LineSpectrum"), QStringLiteral("Spectrum")};
+const QStringList kMeasuredMembers = {QStringLiteral("Source"), QStringLiteral("Resolution"), QStringLiteral("Normalization")};
+const QStringList kSimulatedMembers = {QStringLiteral("LevelOfTheory"), QStringLiteral("ConvolutionFWHM"), QStringLiteral("AIE")};
+const QStringList kHeaderMembers = {QStringLiteral("Version"), QStringLiteral("Database"), QStringLiteral("Title"), QStringLiteral("Date")};
+
+// The index of a numbered member as the readers take it ("Entry12": 12), or 0.
+int IndexOf(QStringView name, QStringView prefix) {
+    if (!name.startsWith(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9) return 0;
+    const QStringView digits = name.sliced(prefix.size());
+    if (digits.front() == u'0') return 0;
+    int index = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9') return 0;
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    return index;
+}
+
+// "Entry6 to Entry10, Entry12 and Entry14" for the indices, sorted.
+QString Runs(const QString& prefix, std::vector<int> indices) {
+    std::sort(indices.begin(), indices.end());
+    QStringList runs;
+    for (std::size_t i = 0; i < indices.size();) {
+        std::size_t j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) ++j;
+        runs << (i == j ? prefix + QString::number(indices[i])
+                        : prefix + QString::number(indices[i]) + QStringLiteral(" to ") + prefix +
+                              QString::number(indices[j]));
+        i = j + 1;
+    }
+    if (runs.size() == 1) return runs.front();
+    const QString last = runs.takeLast();
+    return runs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+class Walk {
+public:
+    MemberReport report;
+
+    void Document(const JsonValue& root, const QString& type) {
+        if (type == kDatabaseType) {
+            Object(root, {}, {QStringLiteral("Type"), QStringLiteral("Header")}, QStringLiteral("Entry"), [&](const JsonValue& entry, const QString& place) {
+                EntryObject(entry, place, false);
+            });
+            if (const JsonValue* header = root.Find(u"Header"); header && header->IsObject()) {
+                Object(*header, QStringLiteral("Header"), kHeaderMembers);
+            }
+            try {
+                DatabaseHeaderFromDocument(root);
+            } catch (const Failure& failure) {
+                report.warnings << QStringLiteral("format cannot rewrite it: ") + failure.Message();
+            }
+        } else if (type == kSpeciesType) {
+            EntryObject(root, {}, true);
+        } else {
+            SpectrumObject(root, {}, true);
+        }
+    }
+
+private:
+    static QString In(const QString& text, const QString& place) {
+        return place.isEmpty() ? text : text + QStringLiteral(" in ") + place;
+    }
+    static QString Of(const QString& inner, const QString& outer) {
+        return outer.isEmpty() ? inner : inner + QStringLiteral(" of ") + outer;
+    }
+
+    // Every member of `object` that is neither in `known` nor in the run prefix1, prefix2, ...
+    // is reported; each member of the run is handed to `numbered` with its place.
+    using Numbered = std::function<void(const JsonValue&, const QString&)>;
+    void Object(const JsonValue& object, const QString& place, const QStringList& known, const QString& prefix = {},
+                const Numbered& numbered = {}) {
+        std::map<int, const JsonValue*> run;
+        QSet<QStringView> seen;
+        for (const JsonMember& member : object.Members()) {
+            const QStringView name = member.Name();
+            if (seen.contains(name)) {
+                report.strictWarnings << In(QStringLiteral("member \"%1\" is repeated; the first one is read").arg(name), place);
+                report.dropped << In(QStringLiteral("the repeated member \"%1\"").arg(name), place);
+                continue;
+            }
+            seen.insert(name);
+            if (known.contains(name)) continue;
+            if (const int index = prefix.isEmpty() ? 0 : IndexOf(name, prefix)) {
+                run.emplace(index, &member.Value());
+                continue;
+            }
+            report.warnings << In(QStringLiteral("member \"%1\" is not read").arg(name), place);
+            report.dropped << In(QStringLiteral("member \"%1\"").arg(name), place);
+        }
+        int read = 0;
+        while (run.count(read + 1)) ++read;
+        std::vector<int> after;
+        for (const auto& [index, value] : run) {
+            if (index > read) after.push_back(index);
+        }
+        if (!after.empty()) {
+            const QString names = Runs(prefix, after);
+            const bool one = after.size() == 1;
+            report.warnings << In(read == 0 ? QStringLiteral("%1 %2 not read, as there is no %3")
+                                                  .arg(names, one ? QStringLiteral("is") : QStringLiteral("are"),
+                                                       prefix + QStringLiteral("1"))
+                                            : QStringLiteral("%1 %2 a gap after %3 and %4 not read")
+                                                  .arg(names, one ? QStringLiteral("follows") : QStringLiteral("follow"),
+                                                       prefix + QString::number(read),
+                                                       one ? QStringLiteral("is") : QStringLiteral("are")),
+                                  place);
+            report.dropped << In(names, place);
+        }
+        for (int index = 1; numbered && index <= read; ++index) {
+            if (run[index]->IsObject()) numbered(*run[index], Of(prefix + QString::number(index), place));
+        }
+    }
+
+    // A species document (`top`) or a database's entry.
+    void EntryObject(const JsonValue& entry, const QString& place, bool top) {
+        QStringList known = {QStringLiteral("Species")};
+        if (top) known << QStringLiteral("Type");
+        Object(entry, place, known, QStringLiteral("Dataset"), [&](const JsonValue& spectrum, const QString& at) {
+            SpectrumObject(spectrum, at, false);
+        });
+        if (const JsonValue* species = entry.Find(u"Species"); species && species->IsObject()) {
+            const QString at = Of(QStringLiteral("Species"), place);
+            Object(*species, at, kSpeciesMembers);
+            NumberText(*species, QStringLiteral("Mass"), at, QStringLiteral("reads as absent"));
+        }
+    }
+
+    // A spectrum document (`top`) or a spectrum object.
+    void SpectrumObject(const JsonValue& spectrum, const QString& place, bool top) {
+        const JsonValue* kind = spectrum.Find(u"SpectType");
+        const bool simulation = kind && ((kind->IsNumber() && kind->NumberText() == "4") ||
+                                         (kind->IsString() && kind->Text().trimmed() == u"4"));
+        QStringList known = kSpectrumMembers + (simulation ? kSimulatedMembers : kMeasuredMembers);
+        if (top) known << QStringLiteral("Type");
+        Object(spectrum, place, known);
+        const JsonValue* points = spectrum.Find(u"Spectrum");
+        if (!points || !points->IsArray()) return;
+        for (std::size_t i = 0; i < points->Elements().size(); ++i) {
+            const JsonValue& point = points->Elements()[i];
+            if (!point.IsObject()) continue;
+            const QString at = Of(QStringLiteral("point %1").arg(i + 1), place);
+            Object(point, at, {QStringLiteral("E"), QStringLiteral("I")});
+            const QString left = QStringLiteral("point %1 is not read").arg(i + 1);
+            if (!NumberText(point, QStringLiteral("E"), place, left)) NumberText(point, QStringLiteral("I"), place, left);
+        }
+    }
+
+    // A number given as a text that does not read with the full stop as decimal mark: the
+    // editor takes it as absent. False when it warned.
+    bool NumberText(const JsonValue& object, const QString& name, const QString& place, const QString& outcome) {
+        const JsonValue* value = object.Find(name);
+        if (!value || !value->IsString() || ReadNumber(value->Text(), QLatin1Char('.'))) return true;
+        report.warnings << In(QStringLiteral("%1 \"%2\" is not a number and %3").arg(name, value->Text(), outcome), place);
+        return false;
+    }
+};
+
+}  // namespace
+
+MemberReport ReportMembers(const JsonValue& root, const QString& type, QByteArrayView bytes) {
+    Walk walk;
+    if (root.IsObject()) walk.Document(root, type);
+    if (type != kDatabaseType && !bytes.isEmpty() && !bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") &&
+        !bytes.startsWith("\xFE\xFF") && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }) &&
+        ValidUtf8(bytes)) {
+        walk.report.strictWarnings << QStringLiteral(
+            "the file has no byte-order mark and holds UTF-8 bytes above 0x7F, which read as Windows-1252");
+    }
+    return walk.report;
+}
