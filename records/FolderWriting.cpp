@@ -131,15 +131,11 @@ void WritableFolder::WriteFile(const QString& name, const std::function<bool(QIO
         const QString what = S_ISLNK(old.st_mode)  ? QStringLiteral("is a symbolic link")
                              : S_ISDIR(old.st_mode) ? QStringLiteral("is a folder")
                                                     : QStringLiteral("is not a regular file");
-        // Back to where it stood; the new file, at the temporary name again, goes.
-        if (::renameat2(descriptor_, temporary.constData(), descriptor_, target.constData(), RENAME_EXCHANGE) == 0) {
-            refuse(what);
-        }
-        // The planted entry was taken away meanwhile: the new file stands at the name, and
-        // nothing was written through anything.
-        file.close();
-        ::close(descriptor);
-        return;
+        // Back to where it stood; the new file, at the temporary name again, goes. Should the
+        // name have been emptied meanwhile (the new file with it), the exchange fails and what
+        // was planted, still at the temporary name, goes instead. Either way nothing is written.
+        ::renameat2(descriptor_, temporary.constData(), descriptor_, target.constData(), RENAME_EXCHANGE);
+        refuse(what);
     }
     refuse(WhatIsAt(descriptor_, target));
 }

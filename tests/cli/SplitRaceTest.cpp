@@ -73,7 +73,7 @@ TEST_F(SpecdbFiles, SplitNeverWritesThroughALinkPlantedMeanwhile) {
     const QString written = QDir(folder).filePath(QStringLiteral("Benzene.json"));
 
     const char* asked = std::getenv("SPECEDIT_SPLIT_RACE_ROUNDS");
-    const int rounds = asked ? std::atoi(asked) : 400;
+    const int rounds = asked ? std::atoi(asked) : 1000;
     int wrote = 0, refused = 0, refusedAtTheWrite = 0;
     QElapsedTimer clock;
     clock.start();

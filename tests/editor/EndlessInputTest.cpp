@@ -15,7 +15,6 @@ namespace {
 class EndlessInput : public EditorTest {};
 
 TEST_F(EndlessInput, LoadsStopAtTheReadLimit) {
-    const ScopedFileReadLimit limit(100000);
     Type(form.Edit1, QStringLiteral("Water"));
     Type(form.Edit17, QStringLiteral("kept"));
     form.CommitSpectrum();
@@ -30,6 +29,8 @@ TEST_F(EndlessInput, LoadsStopAtTheReadLimit) {
     }
     WriteSpeciesFile(Path(QStringLiteral("big.json")), big);
     ASSERT_GT(QFileInfo(Path(QStringLiteral("big.json"))).size(), 100000);
+    // Set once the file is written: a save beyond the limit is refused as well.
+    const ScopedFileReadLimit limit(100000);
 
     std::optional<PipeSource> pipe;
     const std::pair<const char*, std::function<QString()>> sources[] = {

@@ -106,7 +106,14 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
         return FileBytes("full.json");
     }();
     const QByteArray database = FileBytes("db.json");
-    const QString notJson = QStringLiteral("The file \"%1\" does not hold valid JSON.");
+    // A file cut short stops being JSON at its end: the line and column of that, on a second line.
+    auto notJson = [&](const char* name, const QByteArray& bytes) {
+        const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        return QStringLiteral("The file \"%1\" does not hold valid JSON.\nLine %2, column %3.")
+            .arg(QDir::toNativeSeparators(Path(name)))
+            .arg(text.count('\n') + 1)
+            .arg(QString::fromUtf8(text.mid(text.lastIndexOf('\n') + 1)).size() + 1);
+    };
 
     struct Case {
         const char* what;
@@ -121,9 +128,9 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
         {"spectrum into the current spectrum", Path("band.json"), {}, "New species", "Band X", kSpeciesInput},
         {"database", Path("db.json"), {}, "Water", "w", kDatabase},
         {"species cut short", Write("cut.json", species.left(species.size() / 2)),
-         notJson.arg(QDir::toNativeSeparators(Path("cut.json"))), "New species", "New spectrum", kSpeciesInput},
+         notJson("cut.json", species.left(species.size() / 2)), "New species", "New spectrum", kSpeciesInput},
         {"database cut short", Write("cutdb.json", database.left(database.size() / 2)),
-         notJson.arg(QDir::toNativeSeparators(Path("cutdb.json"))), "New species", "New spectrum", kSpeciesInput},
+         notJson("cutdb.json", database.left(database.size() / 2)), "New species", "New spectrum", kSpeciesInput},
         {"unknown type", Write("other.json", "{\"Type\": \"Species v2\"}"),
          "Species not found in JSON file. Load aborted.", "New species", "New spectrum", kSpeciesInput},
         {"database in UTF-16, which its loader refuses", Write("db16.json", [&] {
