@@ -6,6 +6,7 @@
 
 #include "cli/StandardOutput.h"
 #include "support/ChildProcess.h"
+#include "support/InputSources.h"
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
@@ -202,6 +203,38 @@ TEST_F(SpecdbStreams, LinesAndErrorsComeInTheOrderOfTheFiles) {
     EXPECT_EQ(lines[2] + u'\n', good);
     EXPECT_TRUE(lines[3].startsWith(broken + QStringLiteral(": "))) << lines[3].toStdString();
     EXPECT_EQ(lines[4] + u'\n', good);
+}
+
+// A compact file that reads rewrites into one too large to read, and species files that each
+// read into a database that does not: neither is written.
+TEST_F(SpecdbStreams, NoOutputIsLargerThanWhatIsRead) {
+    TSpeciesEntry big = Entry(QStringLiteral("big"), QString(), 0);
+    big.Spectra.push_back(Spectrum(QStringLiteral("b"), 2000));
+    QByteArray compact = FormatJSON(SpeciesDocument(big).Root()).toUtf8();
+    compact.replace("\r\n", "").replace("    ", "");
+    const QString in = WriteBytes(QStringLiteral("compact.json"), compact);
+    const QString out = Path(QStringLiteral("out.json"));
+    const ScopedFileReadLimit limit(64 * 1024);
+    ASSERT_LT(compact.size(), 64 * 1024);
+    const QString refusal = QStringLiteral(": the result would be larger than 64 KiB, which specedit and specdb do not read; "
+                                           "nothing written\n");
+    Result result = Specdb({QStringLiteral("format"), in, out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, out + refusal);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    result = Specdb({QStringLiteral("format"), in});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(Bytes(in), compact);
+
+    TSpeciesEntry part = Entry(QStringLiteral("part"), QString(), 0);
+    part.Spectra.push_back(Spectrum(QStringLiteral("p"), 300));
+    const QString file = Species(QStringLiteral("part.json"), part);
+    ASSERT_LT(QFileInfo(file).size(), 64 * 1024);
+    result = Specdb({QStringLiteral("build-db"), QStringLiteral("--title"), QStringLiteral("T"), QStringLiteral("--version"),
+                     QStringLiteral("V"), QStringLiteral("-o"), out, file, file, file, file});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, out + refusal);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("out")), QStringList());
 }
 
 // Runs specdb with standard output closed; its exit status and what it said on standard error.

@@ -31,11 +31,9 @@ public:
             // free when it looks and taken when it writes, or the other way round.
             for (unsigned i = 0;; ++i) {
                 ::symlink(t.constData(), l.constData());
-                for (volatile unsigned spin = (i * 7919u) % 20000u; spin > 0; --spin) {
-                }
+                for (unsigned spin = (i * 7919u) % 20000u; spin > 0; --spin) asm volatile("" ::: "memory");
                 ::unlink(l.constData());
-                for (volatile unsigned spin = (i * 104729u) % 20000u; spin > 0; --spin) {
-                }
+                for (unsigned spin = (i * 104729u) % 20000u; spin > 0; --spin) asm volatile("" ::: "memory");
             }
         }
         EXPECT_GT(pid_, 0);
