@@ -5,6 +5,7 @@
 #include "documents/Documents.h"
 #include "records/NumberText.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -157,15 +158,62 @@ private:
         Object(spectrum, place, known);
         const JsonValue* points = spectrum.Find(u"Spectrum");
         if (!points || !points->IsArray()) return;
+        // A spectrum of many points with the same slip says so once, with the first point and
+        // how many more there are.
+        PointGroups warnings(report.warnings), strictWarnings(report.strictWarnings), dropped(report.dropped);
         for (std::size_t i = 0; i < points->Elements().size(); ++i) {
             const JsonValue& point = points->Elements()[i];
             if (!point.IsObject()) continue;
-            const QString at = Of(QStringLiteral("point %1").arg(i + 1), place);
-            Object(point, at, {QStringLiteral("E"), QStringLiteral("I")});
-            const QString left = QStringLiteral("point %1 is not read").arg(i + 1);
+            const QString number = QStringLiteral("point %1").arg(i + 1);
+            Object(point, Of(number, place), {QStringLiteral("E"), QStringLiteral("I")});
+            const QString left = number + QStringLiteral(" is not read");
             if (!NumberText(point, QStringLiteral("E"), place, left)) NumberText(point, QStringLiteral("I"), place, left);
+            for (PointGroups* groups : {&warnings, &strictWarnings, &dropped}) groups->Take(number);
         }
     }
+
+    // The entries that the points add to a list, grouped by their text without the point.
+    class PointGroups {
+    public:
+        explicit PointGroups(QStringList& list) : list_(list), start_(list.size()) {}
+        ~PointGroups() {
+            for (const auto& [key, group] : groups_) {
+                list_ << (group.more == 0 ? group.first
+                                          : group.first + QStringLiteral(" (and %1 more %2)")
+                                                              .arg(group.more)
+                                                              .arg(group.more == 1 ? QStringLiteral("point")
+                                                                                   : QStringLiteral("points")));
+            }
+        }
+        PointGroups(const PointGroups&) = delete;
+        PointGroups& operator=(const PointGroups&) = delete;
+
+        // Moves what the point `number` ("point 12") added into the groups.
+        void Take(const QString& number) {
+            for (qsizetype i = start_; i < list_.size(); ++i) {
+                // The same slip whatever the point and its value.
+                static const QRegularExpression value(QStringLiteral("^([EI]) \".*\" is not a number"));
+                QString key = list_[i];
+                key.replace(number, QStringLiteral("point #")).replace(value, QStringLiteral("\\1 # is not a number"));
+                const auto found = std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == key; });
+                if (found == groups_.end()) {
+                    groups_.push_back({key, Group{list_[i], 0}});
+                } else {
+                    ++found->second.more;
+                }
+            }
+            list_.erase(list_.begin() + start_, list_.end());
+        }
+
+    private:
+        struct Group {
+            QString first;
+            int more;
+        };
+        QStringList& list_;
+        const qsizetype start_;
+        std::vector<std::pair<QString, Group>> groups_;
+    };
 
     // A number given as a text that does not read with the full stop as decimal mark: the
     // editor takes it as absent. False when it warned.

@@ -74,6 +74,15 @@ TEST_F(SpecdbFiles, MembersThatAreNotReadAreWarnedAboutAndNeverDropped) {
          "Species v1, 1 spectrum; warning: Mass \"78,11\" is not a number and reads as absent in Species", QString()},
         {"a point with a decimal comma", QByteArray(species).replace("\"E\": 9.25", "\"E\": \"9,25\""), {},
          "Species v1, 1 spectrum; warning: E \"9,25\" is not a number and point 2 is not read in Dataset1", QString()},
+        {"points with decimal commas and a member of another name, once for all",
+         QByteArray(species)
+             .replace("\"E\": 9.25", "\"E\": \"9,25\"")
+             .replace("\"E\": 9.5", "\"E\": \"9,5\"")
+             .replace("\"I\":", "\"W\": 1, \"I\":"),
+         {},
+         "Species v1, 1 spectrum; warning: member \"W\" is not read in point 1 of Dataset1 (and 2 more points); warning: E "
+         "\"9,25\" is not a number and point 2 is not read in Dataset1 (and 1 more point)",
+         "member \"W\" in point 1 of Dataset1 (and 2 more points)"},
         {"the names of the other kind of spectrum", simulation, {},
          "Species v1, 1 spectrum; warning: member \"Source\" is not read in Dataset1", "member \"Source\" in Dataset1"},
         {"a repeated member, without --strict", QByteArray(species).replace("\"Name\":", "\"Name\": \"first\", \"Name\":"),
