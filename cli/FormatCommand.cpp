@@ -24,9 +24,9 @@ protected:
             "the editor saves it: to OUT, or in place when OUT is absent. A database keeps the\n"
             "title and version of its header and is dated today unless --date is given.\n"
             "The file is replaced only once the new one is complete. In place, nothing is\n"
-            "written when the file changed while it was being formatted, nor when the rewrite\n"
-            "would drop members the editor does not read (numbered members after a gap, members\n"
-            "of other names, repeated members), unless --drop is given."));
+            "written when the file changed while it was being formatted. Nothing is written\n"
+            "either when the rewrite would drop members the editor does not read (numbered\n"
+            "members after a gap, members of other names, repeated members), unless --drop."));
         parser.addOption(date_);
         parser.addOption(drop_);
         parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The file to read."));
