@@ -51,15 +51,51 @@ void TakeIn(QCPRange& bounds, double value, bool started) {
     }
 }
 
+QVector<qreal> Scaled(QVector<qreal> pattern, double scale) {
+    for (qreal& length : pattern) length *= scale;
+    return pattern;
+}
+
 // Points at the lowest intensity of the range, or at the upper end of a range (the highest
 // energy of a zoom), fall one pixel beyond the plot area, where the library clips them: the zero
 // baseline of every line spectrum and such a stick would vanish. The clip takes in that border.
+//
+// Lines wider than a pixel are drawn on pixels as several one-pixel lines side by side, across
+// and down: the one-pixel line has the painter's fast path, while a wide pen is outlined and
+// filled, which costs a hundred times more for a spectrum of 100,000 points. Drawings (SVG, PDF)
+// get the wide pen itself.
 class SpectrumGraph : public QCPGraph {
 public:
     using QCPGraph::QCPGraph;
 
 protected:
     QRect clipRect() const override { return QCPGraph::clipRect().adjusted(0, 0, 1, 1); }
+
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        const QPen wide = painter->pen();
+        const int pixels = int(std::ceil(wide.widthF()));
+        if (painter->modes().testFlag(QCPPainter::pmVectorized) || pixels <= 1 || wide.style() == Qt::NoPen) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        QPen thin = wide;
+        thin.setWidth(1);
+        thin.setCosmetic(true);
+        // The dashes of a wide pen are as long as its width makes them.
+        if (wide.style() != Qt::SolidLine) thin.setDashPattern(Scaled(wide.dashPattern(), wide.widthF()));
+        painter->setPen(thin);
+        const bool antialiased = painter->antialiasing();
+        painter->setAntialiasing(false);
+        std::vector<QPointF> shifts{QPointF(0, 0)};
+        for (int i = 1; i < pixels; ++i) shifts.insert(shifts.end(), {QPointF(i, 0), QPointF(0, i)});
+        for (const QPointF& shift : shifts) {
+            painter->translate(shift);
+            drawPolyline(painter, lines);
+            painter->translate(-shift);
+        }
+        painter->setAntialiasing(antialiased);
+        painter->setPen(wide);
+    }
 };
 
 void FillGraph(QCPGraph& graph, const std::vector<PlotPoint>& ordered) {
