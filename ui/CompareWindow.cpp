@@ -53,6 +53,7 @@ CompareWindow::CompareWindow(SpeciesFeed& feed, const QFont& font)
     scroll->setWidget(rows);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* side = new QVBoxLayout;
     side->addWidget(normalise_);
@@ -66,7 +67,7 @@ CompareWindow::CompareWindow(SpeciesFeed& feed, const QFont& font)
     layout->addWidget(view_, 1);
     auto* sideWidget = new QWidget(this);
     sideWidget->setLayout(side);
-    sideWidget->setFixedWidth(300);
+    sideWidget->setFixedWidth(320);
     layout->addWidget(sideWidget);
     resize(1200, 560);
 
@@ -103,6 +104,9 @@ void CompareWindow::MatchRows() {
         row.offset->setSingleStep(10);
         row.offset->setSuffix(QStringLiteral(" meV"));
         row.offset->setAccelerated(true);
+        // A long title gives way to the offset; the tool tip has it whole.
+        row.shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row.offset->setMinimumWidth(row.offset->sizeHint().width());
         row.offset->setToolTip(QStringLiteral("Energy offset for the display only, to lay a simulation over a measurement"));
         layout->addWidget(swatch);
         layout->addWidget(row.shown, 1);
