@@ -4,6 +4,7 @@
 #include "SpectrumChoice.h"
 
 #include "chart/ChartPicture.h"
+#include "chart/Overlay.h"
 #include "chart/SpectrumPlot.h"
 #include "records/SpectrumText.h"
 
@@ -22,10 +23,15 @@ protected:
         parser.setApplicationDescription(QStringLiteral(
             "Draws the chart of one spectrum of a species, spectrum or database file as the\n"
             "editor's window draws it, into a PNG picture, an SVG drawing or a one-page PDF, by\n"
-            "OUT's extension. No display is needed. OUT is replaced only once it is complete."));
+            "OUT's extension. With --all, every spectrum of the species (or of one database\n"
+            "entry) is laid over the others, each in its own colour, with a legend, on white.\n"
+            "No display is needed. OUT is replaced only once it is complete."));
         choice_.AddOptions(parser);
         parser.addOption(output_);
         parser.addOption(size_);
+        parser.addOption(all_);
+        parser.addOption(normalise_);
+        parser.addOption(plain_);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The species, spectrum or database file."));
     }
     int MinimumArguments() const override { return 1; }
@@ -34,6 +40,11 @@ protected:
     int Execute(const QCommandLineParser& parser, CommandOutput& output) override {
         int status = kSuccess;
         if (!choice_.Read(parser, *this, output, status)) return status;
+        const bool all = parser.isSet(all_);
+        if (all && choice_.SpectrumGiven(parser)) {
+            return UsageError(QStringLiteral("--all draws every spectrum; leave out --spectrum"), output);
+        }
+        if (!all && parser.isSet(normalise_)) return UsageError(QStringLiteral("--normalise needs --all"), output);
         const QString out = parser.value(output_);
         if (out.isEmpty()) return UsageError(QStringLiteral("the picture to write is missing (-o OUT)"), output);
         const std::optional<PictureFormat> format = PictureFormatOf(out);
@@ -54,9 +65,14 @@ protected:
         }
 
         const QString fileName = parser.positionalArguments().constFirst();
-        TSpectrum spectrum;
+        std::vector<TSpectrum> spectra;
         try {
-            spectrum = choice_.Pick(LoadFile(fileName));
+            const LoadedFile file = LoadFile(fileName);
+            if (all) {
+                spectra = choice_.PickAll(file);
+            } else {
+                spectra.push_back(choice_.Pick(file));
+            }
         } catch (const FileProblem& problem) {
             output.err << fileName << ": " << problem.message << "\n";
             return problem.status;
@@ -64,7 +80,21 @@ protected:
         QApplication::setFont(ChartFont());
         SpectrumPlot plot;
         plot.resize(pictureSize);
-        plot.SetPoints(PlotPointsOf(spectrum));
+        if (all) {
+            std::vector<ChartSpectrum> charts;
+            charts.reserve(spectra.size());
+            for (const TSpectrum& spectrum : spectra) charts.push_back(ChartSpectrumOf(spectrum));
+            OverlayOptions options;
+            options.normalise = parser.isSet(normalise_);
+            plot.SetOverlay(BuildOverlay(charts, options));
+        } else {
+            const TSpectrum& spectrum = spectra.front();
+            plot.SetPoints(PlotPointsOf(spectrum));
+            if (parser.isSet(plain_)) {
+                plot.SetLegendText(LegendText(spectrum.Title, spectrum.SpectType));
+                plot.SetPlainLook(true);
+            }
+        }
         try {
             SaveChartPicture(plot, out, *format, pictureSize);
         } catch (const Failure& failure) {
@@ -80,6 +110,12 @@ private:
                                QStringLiteral("OUT")};
     QCommandLineOption size_{QStringLiteral("size"), QStringLiteral("The picture's size in pixels (default 1200x600)."),
                              QStringLiteral("WxH"), QStringLiteral("1200x600")};
+    QCommandLineOption all_{QStringLiteral("all"),
+                            QStringLiteral("Every spectrum of the species or entry laid over each other.")};
+    QCommandLineOption normalise_{QStringLiteral("normalise"),
+                                  QStringLiteral("With --all: each spectrum scaled so that its largest intensity is 1.")};
+    QCommandLineOption plain_{QStringLiteral("plain"),
+                              QStringLiteral("The plain look for publications: white, larger labels, a legend (--all has it always).")};
 };
 
 }  // namespace

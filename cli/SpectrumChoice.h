@@ -16,8 +16,14 @@ public:
     // The chosen spectrum of a species, spectrum or database file. Throws FileProblem, with the
     // usage status when the file has no such entry or spectrum.
     TSpectrum Pick(const LoadedFile& file) const;
+    // Every spectrum of the chosen entry (the one of a spectrum file). Throws FileProblem as Pick.
+    std::vector<TSpectrum> PickAll(const LoadedFile& file) const;
+    // Whether --spectrum was given.
+    bool SpectrumGiven(const QCommandLineParser& parser) const { return parser.isSet(spectrumOption_); }
 
 private:
+    const TSpeciesEntry& PickEntry(const LoadedFile& file) const;
+
     QCommandLineOption entryOption_{QStringLiteral("entry"), QStringLiteral("The entry of a database (default 1)."),
                                     QStringLiteral("N"), QStringLiteral("1")};
     QCommandLineOption spectrumOption_{QStringLiteral("spectrum"),

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 // A push button. Its text may carry an accelerator: "&" marks the next letter, "&&" is one "&".
@@ -119,6 +120,11 @@ public:
     }
     TNotifyEvent OnNoticeClick;
     void UserClickNotice() { Notify(OnNoticeClick); }
+
+    // The spectra of the species the chart belongs to, as the panels show them now, for the
+    // comparison of spectra; read only when a view asks.
+    std::function<SpeciesCharts()> SpeciesSource;
+    SpeciesCharts Species() const { return SpeciesSource ? SpeciesSource() : SpeciesCharts(); }
 
 private:
     std::vector<PlotPoint> points_;

@@ -3,6 +3,8 @@
 
 #include "records/SpectrumText.h"
 
+#include <algorithm>
+
 namespace {
 
 // "1 line is not a point: line 4", "3 lines are not points: line 4".
@@ -43,4 +45,23 @@ void TFMain::Chart1NoticeClick(TComponent*) {
     for (int i = 0; i < line; ++i) start += int(Memo4.Lines()[i].size()) + 2;
     Memo4.SetSelStart(start);
     Memo4.SetSelLength(int(Memo4.Lines()[line].size()));
+}
+
+SpeciesCharts TFMain::SpeciesChartsOnPanels() const {
+    SpeciesCharts charts;
+    if (FISpecies < 0 || FISpecies >= int(Data.size())) return charts;
+    const std::vector<TSpectrum>& spectra = Data[std::size_t(FISpecies)].Spectra;
+    // The one on the panel as the chart shows it: the comparison follows the chart's rebuilds.
+    const ChartSpectrum onPanel{Edit17.Text(), ComboBox1.ItemIndex(), Chart1.Points()};
+    const std::size_t count = std::max(spectra.size(), std::size_t(std::max(FISpectrum, 0)) + 1);
+    charts.spectra.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (int(i) == FISpectrum) {
+            charts.spectra.push_back(onPanel);
+        } else if (i < spectra.size()) {
+            charts.spectra.push_back(ChartSpectrumOf(spectra[i]));
+        }
+    }
+    charts.current = FISpectrum;
+    return charts;
 }

@@ -75,6 +75,7 @@ void TFMain::WireEvents() {
     MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
     MenuItem3.OnClick = handler(&TFMain::MenuItem3Click);
     Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
+    Chart1.SpeciesSource = [this] { return SpeciesChartsOnPanels(); };
     // The picture's keys do what its menu and its clear button do.
     Image1.OnPaste = handler(&TFMain::MenuItem1Click);
     Image1.OnDelete = handler(&TFMain::Button18Click);

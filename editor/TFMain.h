@@ -143,6 +143,9 @@ public:
 
     // The chart's rebuild from the data field; only the timer runs it.
     void PlotSpectrum();
+    // The current species' spectra for the comparison chart: the records, with the spectrum on
+    // the panel as its title field, its kind and the chart's points show it; nothing is committed.
+    SpeciesCharts SpeciesChartsOnPanels() const;
 
     // Reads a file of points and lets the user pick how in the import dialog; its points replace
     // the data field's text, as typed text would, without a commit. Throws Failure when the file

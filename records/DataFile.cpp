@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -105,6 +106,55 @@ QStringView WithoutCommentMark(QStringView line) {
     if (line.startsWith(u"//")) return Trimmed(line.sliced(2));
     if (!line.isEmpty() && (line[0] == u'#' || line[0] == u'%' || line[0] == u'!')) return Trimmed(line.sliced(1));
     return line;
+}
+
+// A column of intensities: lines of one number and nothing else, after a header. The mark is the
+// one that reads more of them; the header ends at the first such line.
+DataFileLayout SingleColumnLayout(const QStringList& lines, DataFileLayout layout) {
+    const int limit = int(std::min<qsizetype>(lines.size(), kSampleLines));
+    int bestCount = 0, bestFirst = -1;
+    QChar bestMark = u'.';
+    for (const QChar mark : {QChar(u'.'), QChar(u',')}) {
+        int count = 0, first = -1;
+        for (int i = 0; i < limit; ++i) {
+            if (Skippable(lines[i])) continue;
+            const Shape shape = ShapeOf(lines[i], ColumnSeparator::Spaces, mark);
+            if (shape.fields != 1 || shape.numbers != 1) continue;
+            if (first < 0) first = i;
+            ++count;
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            bestFirst = first;
+            bestMark = mark;
+        }
+    }
+    // One number alone may be a stray value; a column has a few.
+    if (bestCount < 2) return layout;
+    layout.separator = ColumnSeparator::Spaces;
+    layout.decimalMark = bestMark;
+    layout.headerLines = bestFirst;
+    layout.energyFromStep = true;
+    layout.energyColumn = -1;
+    layout.intensityColumn = 0;
+    return layout;
+}
+
+// Sorts the points by energy, equal energies in the order of their lines.
+void SortByEnergy(DataFilePoints& points) {
+    const std::size_t n = points.x.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points.x[a] < points.x[b]; });
+    const auto permute = [&](auto& values) {
+        std::remove_reference_t<decltype(values)> sorted;
+        sorted.reserve(n);
+        for (std::size_t i : order) sorted.push_back(values[i]);
+        values = std::move(sorted);
+    };
+    permute(points.x);
+    permute(points.y);
+    permute(points.lineOfPoint);
 }
 
 }  // namespace
@@ -249,7 +299,7 @@ DataFileLayout DetectLayout(const QStringList& lines) {
             best = &candidate;
         }
     }
-    if (!best) return layout;
+    if (!best) return SingleColumnLayout(lines, layout);
     layout.separator = best->separator;
     layout.decimalMark = best->mark;
 
@@ -303,7 +353,8 @@ DataFilePoints ReadDataFile(const QStringList& lines, const DataFileLayout& layo
     DataFilePoints points;
     const int n = int(lines.size());
     points.roles.assign(std::size_t(n), LineRole::Blank);
-    const int needed = std::max(layout.energyColumn, layout.intensityColumn);
+    const bool fromStep = layout.energyFromStep;
+    const int needed = fromStep ? layout.intensityColumn : std::max(layout.energyColumn, layout.intensityColumn);
     for (int i = 0; i < n; ++i) {
         const QString& line = lines[i];
         LineRole& role = points.roles[std::size_t(i)];
@@ -322,10 +373,11 @@ DataFilePoints ReadDataFile(const QStringList& lines, const DataFileLayout& layo
             continue;
         }
         const QStringList fields = SplitColumns(line, layout.separator);
-        double x = 0, y = 0;
-        if (layout.energyColumn < 0 || layout.intensityColumn < 0 || needed >= fields.size() ||
-            !ReadField(fields[layout.energyColumn], layout.decimalMark, x) ||
-            !ReadField(fields[layout.intensityColumn], layout.decimalMark, y)) {
+        double given = 0, x = 0, y = 0;
+        if (fromStep) given = layout.energyStart + layout.energyStep * double(points.x.size());
+        if ((!fromStep && layout.energyColumn < 0) || layout.intensityColumn < 0 || needed >= fields.size() ||
+            (!fromStep && !ReadField(fields[layout.energyColumn], layout.decimalMark, given)) ||
+            !ReadField(fields[layout.intensityColumn], layout.decimalMark, y) || !ToElectronVolts(given, layout.unit, x)) {
             role = LineRole::NotNumbers;
             if (points.notNumberLines++ == 0) points.firstNotNumberLine = i;
             continue;
@@ -338,6 +390,7 @@ DataFilePoints ReadDataFile(const QStringList& lines, const DataFileLayout& layo
             if (points.unstoredPoints++ == 0) points.firstUnstoredLine = i;
         }
     }
+    if (ReversesOrder(layout.unit)) SortByEnergy(points);
     return points;
 }
 

@@ -5,6 +5,8 @@
 // columns of numbers under a header, with comments, in the number style of the writer's locale.
 // Nothing here touches a file; the bytes come in, the points go out.
 
+#include "EnergyUnits.h"
+
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
@@ -39,6 +41,13 @@ struct DataFileLayout {
     int headerLines = 0;  // lines at the top skipped whatever they hold
     int energyColumn = 0;     // from 0
     int intensityColumn = 1;  // from 0
+    // The unit of the energies in the file; the points get them in eV.
+    EnergyUnit unit = EnergyUnit::ElectronVolt;
+    // A file of one column of intensities: the energies run from `energyStart` by `energyStep`
+    // (in `unit`), one step a point, and `energyColumn` is not read.
+    bool energyFromStep = false;
+    double energyStart = 0;
+    double energyStep = 1;
 };
 
 // The columns of a line. Spaces: runs of spaces and tabs, blanks at either end ignored. The
@@ -57,7 +66,8 @@ bool IsCommentLine(QStringView line);
 // The layout a reader would guess from a look at the lines: the separator and decimal mark that
 // make the most lines into numbers and nothing else, the header as everything before the longest
 // run of such lines with one number of columns, and the first two columns of numbers in that run.
-// Lines of only one number do not count: a point needs two.
+// Lines of only one number do not count: a point needs two. A file whose lines are single numbers
+// and nothing else is a column of intensities, with energies from a start and a step.
 DataFileLayout DetectLayout(const QStringList& lines);
 
 // Sets the layout's columns to the first two columns of numbers in the first line after the
@@ -82,7 +92,10 @@ struct DataFilePoints {
 };
 
 // The points of the lines by the layout: header, blank and comment lines are skipped, and so is
-// every line whose energy or intensity column is missing or is not a number.
+// every line whose energy or intensity column is missing or is not a number, or whose energy has
+// no value in eV (a wavelength of 0). Energies are converted to eV; after a conversion that
+// reverses their order (wavelengths) the points are sorted by energy, points of equal energy in
+// the order of their lines.
 DataFilePoints ReadDataFile(const QStringList& lines, const DataFileLayout& layout);
 
 // The number of columns of the lines after the header (the most any of them has, looking at the

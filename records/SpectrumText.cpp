@@ -169,3 +169,7 @@ std::vector<PlotPoint> PlotPointsOf(const TSpectrum& spectrum) {
     OrderPlotPoints(points);
     return points;
 }
+
+ChartSpectrum ChartSpectrumOf(const TSpectrum& spectrum) {
+    return ChartSpectrum{spectrum.Title, spectrum.SpectType, PlotPointsOf(spectrum)};
+}

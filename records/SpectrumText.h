@@ -54,3 +54,18 @@ NotPointLines FindNotPointLines(const QStringList& lines);
 // The chart's points of a spectrum record, in chart order, as the chart draws its data text:
 // points whose energy is greater than -1, sticks for a line spectrum.
 std::vector<PlotPoint> PlotPointsOf(const TSpectrum& spectrum);
+
+// A spectrum as a chart draws it beside the others of its species: its title (with markup), its
+// kind (the index of SpectrumKind) and its chart points in chart order.
+struct ChartSpectrum {
+    QString title;
+    int kind = 0;
+    std::vector<PlotPoint> points;
+};
+ChartSpectrum ChartSpectrumOf(const TSpectrum& spectrum);
+
+// The spectra of one species for a chart, and which of them is the one being edited (-1: none).
+struct SpeciesCharts {
+    std::vector<ChartSpectrum> spectra;
+    int current = -1;
+};

@@ -294,8 +294,16 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         view->SetPoints(chart->Points());
         view->SetNotice(chart->Notice());
         connect(view, &ChartView::NoticeClicked, this, [chart] { Dispatch([&] { chart->UserClickNotice(); }); });
-        apply = [chart, view](TAspect aspect) {
-            if (aspect == TAspect::Items) view->SetPoints(chart->Points());
+        // The species' spectra reach the comparison through a feed of their own, which the
+        // blocker of the chart's signals below does not silence.
+        auto* feed = new SpeciesFeed(view);
+        feed->read = [chart] { return chart->Species(); };
+        view->SetSpeciesFeed(feed);
+        apply = [chart, view, feed](TAspect aspect) {
+            if (aspect == TAspect::Items) {
+                view->SetPoints(chart->Points());
+                emit feed->Changed();
+            }
             if (aspect == TAspect::Text) view->SetNotice(chart->Notice());
         };
         // The keyboard reaches the chart for its menu; a click on it leaves the focus where it is,

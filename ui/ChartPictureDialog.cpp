@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartPictureDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -43,7 +44,8 @@ ChartPictureDialog::ChartPictureDialog(QWidget* parent)
       format_(new QComboBox(this)),
       width_(SideBox(this)),
       height_(SideBox(this)),
-      file_(new QLineEdit(this)) {
+      file_(new QLineEdit(this)),
+      plain_(new QCheckBox(QStringLiteral("&Plain look: white, larger labels, legend"), this)) {
     setWindowTitle(QStringLiteral("Save chart as"));
     setObjectName(QStringLiteral("ChartPictureDialog"));
     for (PictureFormat format : kFormats) format_->addItem(FormatName(format));
@@ -63,6 +65,7 @@ ChartPictureDialog::ChartPictureDialog(QWidget* parent)
     form->addRow(QStringLiteral("&File:"), fileRow);
     form->addRow(QStringLiteral("F&ormat:"), format_);
     form->addRow(QStringLiteral("&Width \u00D7 height:"), sizeRow);
+    form->addRow(QString(), plain_);
     // Rows of several widgets get no buddy of their own: their mnemonics would show as "&".
     static_cast<QLabel*>(form->labelForField(fileRow))->setBuddy(file_);
     static_cast<QLabel*>(form->labelForField(sizeRow))->setBuddy(width_);
@@ -84,6 +87,13 @@ ChartPictureDialog::ChartPictureDialog(QWidget* parent)
     SetFileName(QString());
     resize(520, sizeHint().height());
 }
+
+void ChartPictureDialog::SetPlainLook(bool plain, bool choosable) {
+    plain_->setChecked(plain || !choosable);
+    plain_->setEnabled(choosable);
+}
+
+bool ChartPictureDialog::PlainLook() const { return plain_->isChecked(); }
 
 void ChartPictureDialog::SetFileName(const QString& fileName) {
     QString name = fileName;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -22,6 +23,10 @@ public:
     PictureFormat Format() const;
     void SetPictureSize(QSize size);
     QSize PictureSize() const;
+    // The plain look for publications (white, larger labels, legend) instead of the window's;
+    // a chart that has only the plain look shows it ticked and greyed.
+    void SetPlainLook(bool plain, bool choosable = true);
+    bool PlainLook() const;
 
     void accept() override;
 
@@ -35,5 +40,6 @@ private:
     QSpinBox* width_;
     QSpinBox* height_;
     QLineEdit* file_;
+    QCheckBox* plain_;
     QPushButton* ok_;
 };

@@ -4,6 +4,7 @@
 #include "chart/ChartPicture.h"
 #include "editor/Dispatch.h"
 #include "ui/ChartPictureDialog.h"
+#include "ui/CompareWindow.h"
 #include "ui/LargeChartWindow.h"
 
 #include <QClipboard>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QStyleHints>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +33,14 @@ QString& ChosenPictureFile() {
     return file;
 }
 
+bool& ChosenPlainLook() {
+    static bool plain = false;
+    return plain;
+}
+
+// One notch of the wheel (120 eighths of a degree) shows this share of the range.
+constexpr double kWheelZoomStep = 0.8;
+
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : SpectrumPlot(parent), notice_(new QLabel(this)) {
@@ -41,11 +52,54 @@ ChartView::ChartView(QWidget* parent) : SpectrumPlot(parent), notice_(new QLabel
         "QLabel { background: rgba(255, 255, 255, 225); color: #202020; border: 1px solid #808080; padding: 1px 5px; }"));
     notice_->hide();
     notice_->installEventFilter(this);
+
+    readout_ = new QLabel(this);
+    readout_->setObjectName(QStringLiteral("ChartReadout"));
+    readout_->setTextFormat(Qt::PlainText);
+    readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readout_->setStyleSheet(QStringLiteral(
+        "QLabel { background: rgba(255, 255, 255, 225); color: #202020; border: 1px solid #808080; padding: 1px 5px; }"));
+    readout_->hide();
+    setMouseTracking(true);
 }
 
 ChartView::~ChartView() { delete large_; }
 
 QSize ChartView::PictureSize() { return ChosenPictureSize(); }
+bool ChartView::PicturePlain() { return ChosenPlainLook(); }
+
+void ChartView::SetSpeciesFeed(SpeciesFeed* feed) { feed_ = feed; }
+
+QString ChartView::Readout() const { return readout_->isHidden() ? QString() : readout_->text(); }
+
+QString ChartView::ReadoutAt(QPoint position) const {
+    const QRect area = axisRect()->rect();
+    const auto text = [](const QCPAxis& axis, double pixel, int pixels) {
+        // As many decimals as one pixel of the axis tells apart.
+        const double perPixel = axis.range().size() / std::max(1, pixels);
+        const int decimals = std::clamp(int(std::ceil(-std::log10(perPixel))), 0, 12);
+        return QString::number(axis.pixelToCoord(pixel), 'f', decimals);
+    };
+    return QStringLiteral("%1 eV, %2")
+        .arg(text(*xAxis, position.x(), area.width()), text(*yAxis, position.y(), area.height()));
+}
+
+void ChartView::ShowReadout(QPoint position) {
+    const QRect area = axisRect()->rect();
+    if (!area.contains(position)) {
+        readout_->hide();
+        return;
+    }
+    readout_->setText(ReadoutAt(position));
+    readout_->adjustSize();
+    readout_->move(area.left() + 4, area.bottom() - readout_->height() - 3);
+    readout_->show();
+}
+
+void ChartView::leaveEvent(QEvent* event) {
+    readout_->hide();
+    SpectrumPlot::leaveEvent(event);
+}
 
 void ChartView::SetNotice(const QString& text) {
     if (text == notice_->text() && notice_->isHidden() == text.isEmpty()) return;
@@ -118,12 +172,21 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second click of a quick pair arrives as a double click; it starts a drag all the same.
-    mousePressEvent(event);
+    // The second click of a quick pair: with the left button it restores the automatic ranges and
+    // starts no drag; with another it is a press as any other.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    drag_ = Drag::None;
+    RestoreAutomaticRanges();
+    update();
+    event->accept();
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
+    ShowReadout(position);
     switch (drag_) {
     case Drag::Zoom:
         dragEnd_ = position;
@@ -156,7 +219,37 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void ChartView::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void ChartView::wheelEvent(QWheelEvent* event) {
+    // The plain wheel is the parent's: a window that scrolls scrolls over the chart too.
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    // Some systems turn a wheel with Shift into a sideways one.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    const QPointF at = event->position();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        ZoomAxis(*yAxis, at.y(), delta);
+    } else {
+        ZoomAxis(*xAxis, at.x(), delta);
+    }
+    ShowReadout(at.toPoint());
+    event->accept();
+}
+
+void ChartView::ZoomAxis(QCPAxis& axis, double pixel, int delta) {
+    if (delta == 0) return;
+    // Towards the user (a positive delta) zooms in; the coordinate under the pointer stays.
+    const double factor = std::pow(kWheelZoomStep, delta / 120.0);
+    const double centre = axis.pixelToCoord(pixel);
+    const QCPRange range = axis.range();
+    const QCPRange zoomed(centre + (range.lower - centre) * factor, centre + (range.upper - centre) * factor);
+    if (!QCPRange::validRange(zoomed)) return;
+    QCPRange x = xAxis->range(), y = yAxis->range();
+    (&axis == xAxis ? x : y) = zoomed;
+    FixRanges(x, y);
+}
 
 void ChartView::keyPressEvent(QKeyEvent* event) {
     const bool menuKey = event->key() == Qt::Key_Menu ||
@@ -182,6 +275,9 @@ QMenu* ChartView::OpenMenu(QPoint at) {
     menu->addAction(QStringLiteral("Save chart as..."), this, [this] { SaveChartAs(); });
     menu->addAction(QStringLiteral("Copy chart"), this, [this] { CopyChart(); });
     if (offersLargeChart_) menu->addAction(QStringLiteral("Open large chart"), this, [this] { OpenLargeChart(); });
+    if (offersCompare_ && feed_) {
+        menu->addAction(QStringLiteral("Compare spectra of this species"), this, [this] { OpenCompare(); });
+    }
     menu->popup(mapToGlobal(at));
     return menu;
 }
@@ -190,18 +286,52 @@ void ChartView::SaveChartAs() {
     ChartPictureDialog dialog(window());
     dialog.SetPictureSize(ChosenPictureSize());
     dialog.SetFileName(ChosenPictureFile());
+    dialog.SetPlainLook(ChosenPlainLook(), !ShowsOverlay());
     if (dialog.exec() != QDialog::Accepted) return;
     ChosenPictureSize() = dialog.PictureSize();
     ChosenPictureFile() = dialog.FileName();
-    Dispatch([&] { SaveChartPicture(*this, dialog.FileName(), dialog.Format(), dialog.PictureSize()); });
+    if (!ShowsOverlay()) ChosenPlainLook() = dialog.PlainLook();
+    WithPictureLook([&] { Dispatch([&] { SaveChartPicture(*this, dialog.FileName(), dialog.Format(), dialog.PictureSize()); }); });
 }
 
 void ChartView::CopyChart() {
-    QGuiApplication::clipboard()->setImage(ChartImage(*this, ChosenPictureSize()));
+    WithPictureLook([&] { QGuiApplication::clipboard()->setImage(ChartImage(*this, ChosenPictureSize())); });
+}
+
+void ChartView::WithPictureLook(const std::function<void()>& draw) {
+    if (ShowsOverlay() || !ChosenPlainLook() || PlainLook()) {
+        draw();
+        return;
+    }
+    QString legend;
+    if (feed_) {
+        const SpeciesCharts species = feed_->Read();
+        if (species.current >= 0 && species.current < int(species.spectra.size())) {
+            const ChartSpectrum& current = species.spectra[std::size_t(species.current)];
+            legend = LegendText(current.title, current.kind);
+        }
+    }
+    SetLegendText(legend);
+    SetPlainLook(true);
+    draw();
+    SetPlainLook(false);
+}
+
+CompareWindow* ChartView::OpenCompare() {
+    if (!feed_) return nullptr;
+    if (!feed_->compare) feed_->compare = new CompareWindow(*feed_, window()->font());
+    auto* compare = static_cast<CompareWindow*>(feed_->compare.data());
+    compare->show();
+    compare->raise();
+    compare->activateWindow();
+    return compare;
 }
 
 LargeChartWindow* ChartView::OpenLargeChart() {
-    if (!large_) large_ = new LargeChartWindow(*this);
+    if (!large_) {
+        large_ = new LargeChartWindow(*this);
+        large_->View()->SetSpeciesFeed(feed_);
+    }
     large_->show();
     large_->raise();
     large_->activateWindow();

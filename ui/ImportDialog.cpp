@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -61,7 +62,8 @@ ImportDialog::ImportDialog(const QString& fileName, const QByteArray& bytes, boo
     } else {
         for (QWidget* control : {static_cast<QWidget*>(separator_), static_cast<QWidget*>(decimalMark_),
                                  static_cast<QWidget*>(energy_), static_cast<QWidget*>(intensity_),
-                                 static_cast<QWidget*>(headerLines_)})
+                                 static_cast<QWidget*>(headerLines_), static_cast<QWidget*>(unit_),
+                                 static_cast<QWidget*>(start_), static_cast<QWidget*>(step_)})
             control->setEnabled(false);
     }
     ShowLayout();
@@ -95,12 +97,33 @@ void ImportDialog::BuildControls() {
     energy_->setObjectName(QStringLiteral("EnergyColumn"));
     intensity_ = new QComboBox(this);
     intensity_->setObjectName(QStringLiteral("IntensityColumn"));
+    unit_ = new QComboBox(this);
+    unit_->setObjectName(QStringLiteral("EnergyUnit"));
+    for (const EnergyUnit unit : kEnergyUnits) {
+        QString item = EnergyUnitName(unit);
+        if (unit == EnergyUnit::Nanometre) item += QStringLiteral(" (photon wavelength)");
+        if (unit == EnergyUnit::Wavenumber) item += QStringLiteral(" (wavenumber)");
+        unit_->addItem(item);
+    }
+    const auto energyBox = [this](const char* name, double value) {
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(-1e9, 1e9);
+        box->setDecimals(6);
+        box->setValue(value);
+        return box;
+    };
+    start_ = energyBox("EnergyStart", layout_.energyStart);
+    step_ = energyBox("EnergyStep", layout_.energyStep);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Columns &separated by:"), separator_);
     form->addRow(QStringLiteral("&Decimal mark:"), decimalMark_);
     form->addRow(QStringLiteral("&Header lines to skip:"), headerLines_);
     form->addRow(QStringLiteral("&Energy column:"), energy_);
+    form->addRow(QStringLiteral("Energy st&art:"), start_);
+    form->addRow(QStringLiteral("Energy ste&p:"), step_);
+    form->addRow(QStringLiteral("Energy &unit:"), unit_);
     form->addRow(QStringLiteral("&Intensity column:"), intensity_);
     auto* note = new QLabel(
         QStringLiteral("Comment lines (beginning with #, %, ! or //) and lines without numbers in both columns "
@@ -151,6 +174,9 @@ void ImportDialog::BuildControls() {
     connect(headerLines_, &QSpinBox::valueChanged, this, &ImportDialog::LayoutChosen);
     connect(energy_, &QComboBox::currentIndexChanged, this, &ImportDialog::ColumnsChosen);
     connect(intensity_, &QComboBox::currentIndexChanged, this, &ImportDialog::ColumnsChosen);
+    connect(unit_, &QComboBox::currentIndexChanged, this, &ImportDialog::ColumnsChosen);
+    connect(start_, &QDoubleSpinBox::valueChanged, this, &ImportDialog::ColumnsChosen);
+    connect(step_, &QDoubleSpinBox::valueChanged, this, &ImportDialog::ColumnsChosen);
     resize(940, 540);
 }
 
@@ -182,8 +208,15 @@ void ImportDialog::FillColumns() {
         box->clear();
         box->addItems(items);
     }
-    energy_->setCurrentIndex(std::max(0, layout_.energyColumn));
+    // A column of intensities alone gets its energies from a start and a step.
+    energy_->addItem(QStringLiteral("None: from a start and a step"));
+    energy_->setCurrentIndex(layout_.energyFromStep ? energy_->count() - 1 : std::max(0, layout_.energyColumn));
     intensity_->setCurrentIndex(std::max(0, layout_.intensityColumn));
+    unit_->setCurrentIndex(int(std::find(kEnergyUnits.begin(), kEnergyUnits.end(), layout_.unit) - kEnergyUnits.begin()));
+    start_->setValue(layout_.energyStart);
+    step_->setValue(layout_.energyStep);
+    start_->setEnabled(layout_.energyFromStep && energy_->isEnabled());
+    step_->setEnabled(layout_.energyFromStep && energy_->isEnabled());
     showing_ = wasShowing;
 }
 
@@ -197,16 +230,23 @@ void ImportDialog::LayoutChosen() {
     layout_.separator = separator;
     layout_.decimalMark = mark;
     layout_.headerLines = headerLines_->value();
-    // Other columns under another separator or mark: the first two of numbers again.
-    if (readingChanged) ChooseDefaultColumns(text_.lines, layout_);
+    // Other columns under another separator or mark: the first two of numbers again (a column of
+    // intensities alone stays one).
+    if (readingChanged && !layout_.energyFromStep) ChooseDefaultColumns(text_.lines, layout_);
     ShowLayout();
     Reread();
 }
 
 void ImportDialog::ColumnsChosen() {
     if (showing_) return;
-    layout_.energyColumn = energy_->currentIndex();
+    layout_.energyFromStep = energy_->currentIndex() == energy_->count() - 1;
+    layout_.energyColumn = layout_.energyFromStep ? -1 : energy_->currentIndex();
     layout_.intensityColumn = intensity_->currentIndex();
+    layout_.unit = kEnergyUnits[std::size_t(std::max(0, unit_->currentIndex()))];
+    layout_.energyStart = start_->value();
+    layout_.energyStep = step_->value();
+    start_->setEnabled(layout_.energyFromStep);
+    step_->setEnabled(layout_.energyFromStep);
     Reread();
 }
 
@@ -279,6 +319,7 @@ QString ImportDialog::Problem() const {
     if (points_.StoredPoints() == 0) {
         if (!points_.x.empty())
             return QStringLiteral("The file gives no point: every energy or intensity read is -1, which is not stored.");
+        if (layout_.energyFromStep) return QStringLiteral("The file gives no point: no line has a number in the intensity column.");
         return QStringLiteral("The file gives no point: no line has numbers in both chosen columns.");
     }
     return QString();

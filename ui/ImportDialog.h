@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +15,9 @@ class SpectrumPlot;
 
 // Import points: shows the first lines of a data file and a live preview of the points it
 // gives (a small chart and the count), and lets the user choose the separator, the decimal
-// mark, the energy and intensity columns and the header lines to skip. What detection found
+// mark, the energy and intensity columns, the unit of the energies (converted to eV in the
+// preview and the points) and the header lines to skip. A column of intensities alone gets its
+// energies from a start and a step. What detection found
 // is chosen at the start. A file that is no text, is empty or gives no point says so, and OK
 // stays off.
 class ImportDialog : public QDialog {
@@ -56,6 +59,9 @@ private:
     QComboBox* energy_;
     QComboBox* intensity_;
     QSpinBox* headerLines_;
+    QComboBox* unit_;
+    QDoubleSpinBox* start_;
+    QDoubleSpinBox* step_;
     SpectrumPlot* preview_;
     QLabel* summary_;
     QLabel* problem_;

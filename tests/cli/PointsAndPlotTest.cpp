@@ -2,6 +2,7 @@
 // specdb points and specdb plot: the spectrum chosen, the points as text, the chart as a picture
 // drawn without a display, and pictures that the file system refuses.
 
+#include "chart/Overlay.h"
 #include "cli/Specdb.h"
 #include "documents/Documents.h"
 #include "support/ChildProcess.h"
@@ -85,6 +86,14 @@ protected:
                           QStringLiteral("1.0"), QStringLiteral("2024-01-15"));
         WriteSpectrumFile(Path(QStringLiteral("x.json")), furan.Spectra[0]);
         WriteSpeciesFile(Path(QStringLiteral("sticks.json")), sticks);
+        // A measurement and its Franck-Condon simulation, as sticks of another height.
+        TSpeciesEntry benzene;
+        benzene.Species.Name = QStringLiteral("Benzene");
+        benzene.Spectra = {Spectrum(QStringLiteral("C<sub>6</sub>H<sub>6</sub> measured"), {9.0, 9.1, 9.2, 9.3, 9.4},
+                                    {0.1, 0.8, 2.0, 1.2, 0.4}),
+                           Spectrum(QStringLiteral("Simulated"), {9.12, 9.25, 9.38}, {150, 200, 60}, true)};
+        benzene.Spectra[1].SpectType = SIMULATION_KIND;
+        WriteSpeciesFile(Path(QStringLiteral("benzene.json")), benzene);
     }
 };
 
@@ -157,6 +166,60 @@ TEST_F(PointsAndPlot, PlotDrawsEachFormatWithoutADisplay) {
     int lineColoured = 0;
     for (int x = 0; x < sticks.width(); ++x) lineColoured += sticks.pixelColor(x, 240) == QColor(0x44, 0x66, 0xA3);
     EXPECT_GT(lineColoured, 50);
+}
+
+// Whether a picture has a pixel of this colour.
+bool HasColour(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+TEST_F(PointsAndPlot, PlotAllLaysTheSpectraOfASpeciesOverEachOther) {
+    const QString measured = QStringLiteral("C6H6 measured (ms-TPES)");
+    const QString simulated = QStringLiteral("Simulated (FC simulation)");
+    const struct {
+        QStringList arguments;
+        QStringList legends;      // in the drawing
+        QStringList notLegends;   // not in it
+        bool normalised;
+    } cases[] = {
+        {{Path("benzene.json"), "--all"}, {measured, simulated}, {}, false},
+        {{Path("benzene.json"), "--all", "--normalise"}, {measured, simulated}, {}, true},
+        {{Path("database.json"), "--all", "--entry", "2"}, {"X state (ms-TPES)", "A state (ms-TPES)"}, {}, false},
+        {{Path("benzene.json"), "--plain"}, {measured}, {simulated}, false},
+        {{Path("benzene.json"), "--spectrum", "2"}, {}, {simulated}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = RunProgram(QStringList{"plot", "-o", Path("all.svg"), "--size", "900x500"} + c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        const QString svg = QString::fromUtf8(Read(Path("all.svg")));
+        EXPECT_TRUE(svg.contains("viewBox=\"0 0 900 500\""));
+        for (const QString& legend : c.legends) EXPECT_TRUE(svg.contains(legend)) << legend.toStdString();
+        for (const QString& legend : c.notLegends) EXPECT_FALSE(svg.contains(legend)) << legend.toStdString();
+        if (c.arguments.first() == Path("benzene.json") && c.arguments.contains("--all")) {
+            // The tallest stick, 200, is on the intensity axis unless the spectra are normalised.
+            EXPECT_EQ(svg.contains(">200<"), !c.normalised);
+        }
+    }
+    // The picture: each spectrum in its colour, on white.
+    const Result png = RunProgram({"plot", Path("benzene.json"), "--all", "-o", Path("all.png"), "--size", "640x400"});
+    ASSERT_EQ(png.status, 0) << png.err.toStdString();
+    const QImage image(Path("all.png"));
+    EXPECT_EQ(image.size(), QSize(640, 400));
+    EXPECT_TRUE(HasColour(image, OverlayColor(0)));
+    EXPECT_TRUE(HasColour(image, OverlayColor(1)));
+    EXPECT_FALSE(HasColour(image, QColor(0xFF, 0xFF, 0x00))) << "no gradient";
+
+    for (const auto& [arguments, err] : {std::pair{QStringList{"--all", "--spectrum", "2"}, "leave out --spectrum"},
+                                         std::pair{QStringList{"--normalise"}, "--normalise needs --all"}}) {
+        const Result refused = RunProgram(QStringList{"plot", Path("benzene.json"), "-o", Path("no.png")} + arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_TRUE(refused.err.contains(QString::fromLatin1(err))) << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path("no.png")));
+    }
 }
 
 TEST_F(PointsAndPlot, PlotRefusesWhatItCannotDraw) {

@@ -145,8 +145,9 @@ TEST(DataFile, RealLookingFilesGiveTheirPoints) {
         {"a separator at each line's end", kTrailingSeparator, "UTF-8", ColumnSeparator::Semicolon, u'.', 1, 0, 1, 2,
          {"E", "I"}, std::nullopt, {{1.5, 2.5}, {3.5, 4.5}}},
         {"no numbers", kNoNumbers, "UTF-8", ColumnSeparator::Spaces, u'.', 0, 0, 1, 5, {}, std::nullopt, {}, 0, 3},
-        {"one column only", kSingleColumn, "UTF-8", ColumnSeparator::Spaces, u'.', 0, 0, 1, 1, {}, std::nullopt, {}, 0,
-         4},
+        // A column of intensities: energies from a start (0) and a step (1) until the user sets them.
+        {"one column only", kSingleColumn, "UTF-8", ColumnSeparator::Spaces, u'.', 1, -1, 0, 1, {}, std::nullopt,
+         {{0, 0.1}, {1, 0.5}, {2, 1}}, 0, 0},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.shape);

@@ -63,8 +63,9 @@ Ranges RangesOf(const ChartView& view, QPoint a, QPoint b) {
 class ChartViewTest : public ::testing::Test {
 protected:
     ChartView view;
-    // The energies reach 2 % beyond both ends; the intensities end where the data do.
-    const Ranges rampRanges{QCPRange(-2, 102), QCPRange(0, 10)};
+    // The energies reach 2 % beyond both ends; the intensities start where the data do and leave
+    // 5 % of headroom above the tallest.
+    const Ranges rampRanges{QCPRange(-2, 102), QCPRange(0, 10.5)};
 
     void SetUp() override {
         view.resize(666, 201);
@@ -144,7 +145,7 @@ TEST_F(ChartViewTest, RightDragScrollsBothAxesWithThePointer) {
     ASSERT_LT(dx, 0);  // the data moves right with the pointer, so the range moves left
     ASSERT_GT(dy, 0);  // and down with it, so the range moves up
     Drag(Qt::RightButton, from, to);
-    ExpectRanges(view, {QCPRange(-2 + dx, 102 + dx), QCPRange(dy, 10 + dy)});
+    ExpectRanges(view, {QCPRange(-2 + dx, 102 + dx), QCPRange(dy, 10.5 + dy)});
     EXPECT_FALSE(view.AutomaticRanges());
 }
 
@@ -163,7 +164,7 @@ TEST_F(ChartViewTest, ZoomAndScrollOutlastNewPointsUntilALeftwardDrag) {
         view.SetPoints(other);
 
         Drag(Qt::LeftButton, Middle(), Middle() + QPoint(-25, 25));
-        ExpectRanges(view, {QCPRange(198, 302), QCPRange(-5, 50)});
+        ExpectRanges(view, {QCPRange(198, 302), QCPRange(-5, 52.75)});
     }
 }
 
@@ -176,12 +177,12 @@ TEST_F(ChartViewTest, AutomaticRangesFollowTheData) {
     };
     const Case cases[] = {
         {"sticks", {{12, 0}, {12, 2}, {12, 0}, {15, 0}, {15, -3}, {15, 0}},
-         {QCPRange(12 - 0.06, 15 + 0.06), QCPRange(-3, 2)}},
+         {QCPRange(12 - 0.06, 15 + 0.06), QCPRange(-3, 2.25)}},
         // A single value still gets axes of some width, with it in the middle: 5 % of the value,
         // at least 1, on each side.
         {"one point", {{40, 7}}, {QCPRange(38, 42), QCPRange(6, 8)}},
         {"sticks at one energy", {{12, 0}, {12, 5}, {12, 0}, {12, 0}, {12, 2}, {12, 0}},
-         {QCPRange(11, 13), QCPRange(0, 5)}},
+         {QCPRange(11, 13), QCPRange(0, 5.25)}},
         {"one point at 0", {{0, 0}}, {QCPRange(-1, 1), QCPRange(-1, 1)}},
     };
     for (const Case& c : cases) {

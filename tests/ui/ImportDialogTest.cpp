@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,8 +103,10 @@ TEST(ImportDialog, ASimulationsColumnsAreChosenByName) {
     Dialog d(kSimulation, true);
     auto* energy = d.Child<QComboBox>("EnergyColumn");
     auto* intensity = d.Child<QComboBox>("IntensityColumn");
-    ASSERT_EQ(energy->count(), 4);
+    ASSERT_EQ(energy->count(), 5) << "four columns, and energies from a start and a step";
     EXPECT_EQ(energy->itemText(3), "4: I_norm");
+    EXPECT_EQ(energy->itemText(4), "None: from a start and a step");
+    EXPECT_EQ(intensity->count(), 4);
     intensity->setCurrentIndex(3);
     EXPECT_EQ(d.dialog.PointLines(), QStringList({"9.1 0.01", "9.11 0.125", "9.12 0.25"}));
     // A line spectrum's preview draws sticks.
@@ -158,6 +161,51 @@ TEST(ImportDialog, ShowsTheFirstLinesOfALongFileOnly) {
     EXPECT_EQ(first.count(u'\n'), ImportDialog::kShownLines);
     EXPECT_TRUE(first.endsWith("... and 4800 more lines"));
     EXPECT_EQ(d.dialog.Points().x.size(), 5000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportDialog, TheEnergyUnitConvertsThePreviewTheSummaryAndThePoints) {
+    Dialog d("lambda/nm\tsignal\n150\t2\n121.6\t5\n100\t1\n");
+    auto* unit = d.Child<QComboBox>("EnergyUnit");
+    EXPECT_EQ(unit->currentText(), "eV");
+    EXPECT_EQ(unit->count(), 5);
+    unit->setCurrentIndex(1);
+    EXPECT_EQ(unit->currentText(), "nm (photon wavelength)");
+    const auto preview = d.Preview();
+    ASSERT_EQ(preview.size(), 3u);
+    EXPECT_NEAR(preview[0].first, 8.265613, 1e-6) << "sorted by energy";
+    EXPECT_NEAR(preview[1].first, 10.196, 5e-4);
+    EXPECT_NEAR(preview[2].first, 12.39842, 1e-5);
+    EXPECT_TRUE(d.Child<QLabel>("Summary")->text().startsWith("3 points, the first (8.26561")) << d.Child<QLabel>("Summary")->text().toStdString();
+    const QStringList lines = d.dialog.PointLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("10.196")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" 5"));
+    unit->setCurrentIndex(2);  // cm-1: 121.6 cm-1 is a small energy, in the order of the lines
+    EXPECT_NEAR(d.Preview()[0].first, 100 * 1.239841984e-4, 1e-12);
+}
+
+TEST(ImportDialog, AColumnOfIntensitiesTakesItsEnergiesFromAStartAndAStep) {
+    Dialog d("Intensity\n0.1\n0.5\n1.0\n");
+    auto* energy = d.Child<QComboBox>("EnergyColumn");
+    EXPECT_EQ(energy->currentIndex(), energy->count() - 1);
+    auto* start = d.Child<QDoubleSpinBox>("EnergyStart");
+    auto* step = d.Child<QDoubleSpinBox>("EnergyStep");
+    EXPECT_TRUE(start->isEnabled());
+    start->setValue(9.5);
+    step->setValue(0.25);
+    EXPECT_EQ(d.Preview(), (std::vector<std::pair<double, double>>{{9.5, 0.1}, {9.75, 0.5}, {10, 1}}));
+    const QString summary = d.Child<QLabel>("Summary")->text();
+    EXPECT_TRUE(summary.startsWith("3 points")) << summary.toStdString();
+    EXPECT_FALSE(summary.contains("without numbers")) << summary.toStdString();
+    EXPECT_TRUE(d.Ok()->isEnabled());
+    // The column as energies too: the start and step are off.
+    energy->setCurrentIndex(0);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(d.Preview(), (std::vector<std::pair<double, double>>{{0.1, 0.1}, {0.5, 0.5}, {1, 1}}));
 }
 
 }  // namespace
