@@ -9,6 +9,7 @@
 #include "ui/MemoView.h"
 #include "ui/Widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -46,12 +47,19 @@ WMain::WMain(TFMain& form, QWidget* parent)
     // The controls lie on a content widget of the design size; on a screen too small for it the
     // window shows it scrolled.
     scroll_->setFrameShape(QFrame::NoFrame);
+    // A click on a control that takes no focus (a speed button) leaves the focus in its field;
+    // a scroll area that took click focus would take it there.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidget(content_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
     binding_->SizeClient = [this](QSize) { FitToScreen(); };
     FitToScreen();
+    // Wherever the focus goes (Tab, a shortcut, a command), the field comes into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 8, 8);
+    });
 
     std::unordered_map<const TControl*, QWidget*> containers;
     for (TComponent* component : form.Components()) {
@@ -146,7 +154,6 @@ void WMain::FitToScreen(const QRect& available) {
     setMinimumSize(QSize(240, 180).boundedTo(design));
     setMaximumSize(wanted);
     resize(wanted.boundedTo(room));
-    if (!isVisible()) move(available.topLeft());
 }
 
 QWidget* WMain::WidgetOf(const TControl& model) const { return binding_->WidgetOf(model); }

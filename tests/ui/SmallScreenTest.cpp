@@ -6,7 +6,7 @@
 #include "editor/TFMain.h"
 #include "ui/WMain.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -59,6 +59,18 @@ TEST(SmallScreen, TheWindowFitsAndEveryControlCanBeReached) {
         EXPECT_GE(window.maximumHeight(), design.height());
         EXPECT_GE(window.maximumWidth(), design.width());
         ExpectEveryControlReachable(window, form);
+
+        // Tab through the window: each field it reaches is in sight.
+        auto* scroll = window.findChild<QScrollArea*>();
+        scroll->ensureVisible(0, 0);
+        window.WidgetOf(form.Edit1)->setFocus();
+        for (int step = 0; step < 50; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            const QRect inViewport(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+            EXPECT_TRUE(scroll->viewport()->rect().intersects(inViewport)) << focused->objectName().toStdString();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
     }
 }
 
