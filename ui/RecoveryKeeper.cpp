@@ -7,6 +7,7 @@
 #include "editor/TFMain.h"
 #include "records/Failure.h"
 #include "records/FileWriting.h"
+#include "ui/WMain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -92,6 +93,7 @@ RecoveryKeeper::RecoveryKeeper(TFMain& form, QWidget* window, const QString& fol
     notice_ = [this](const QString& message) {
         QMessageBox::warning(window_, QStringLiteral("Recovery copy"), message);
     };
+    if (auto* main = qobject_cast<WMain*>(window)) connect(main, &WMain::Closing, this, &RecoveryKeeper::Close);
     worker_ = std::thread([this] { Work(); });
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &RecoveryKeeper::Poll);
@@ -110,6 +112,13 @@ RecoveryKeeper::~RecoveryKeeper() {
     lock_.unlock();
 }
 
+void RecoveryKeeper::Close() {
+    closed_ = true;
+    poll_.stop();
+    Submit(std::nullopt);
+    hasCopy_ = pending_ = false;
+}
+
 QString RecoveryKeeper::DiscardedFileName() const { return folder_ + QStringLiteral("/discarded.json"); }
 QString RecoveryKeeper::UnreadableFileName() const { return folder_ + QStringLiteral("/unreadable.json"); }
 
@@ -119,7 +128,7 @@ RecoveryKeeper::Signature RecoveryKeeper::Current() const {
 
 void RecoveryKeeper::Poll() {
     // A command that waits in its own event loop (a download) may hold half-changed records.
-    if (DispatchDepth() > 0) return;
+    if (closed_ || DispatchDepth() > 0) return;
     if (!HasUnsavedWork(form_)) {
         // Saved, cleared, loaded away: the copy is of no more use.
         if (hasCopy_) Submit(std::nullopt);

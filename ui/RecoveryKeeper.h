@@ -41,6 +41,10 @@ public:
     // A normal end: the copy and its lock go.
     ~RecoveryKeeper() override;
 
+    // The window closed after its question: the work was saved or given up, and the copy goes
+    // even while other windows keep the program running.
+    void Close();
+
     void SetQuestion(Question question) { question_ = std::move(question); }
     void SetNotice(Notice notice) { notice_ = std::move(notice); }
     // How long after the last change the copy is written, how long at most while changes go on,
@@ -98,6 +102,7 @@ private:
     QElapsedTimer sinceFirst_, sinceLast_, sinceFailure_;
     int failures_ = 0;
     bool noteShown_ = false;
+    bool closed_ = false;
     int writes_ = 0;
     double captureMs_ = 0, writeMs_ = 0;
 

@@ -258,6 +258,7 @@ void WMain::closeEvent(QCloseEvent* event) {
     if (!Dispatch([&] { canClose = form_.UserCloseQuery(); })) canClose = false;
     if (canClose) {
         binding_->Detach();
+        emit Closing();
         event->accept();
     } else {
         event->ignore();

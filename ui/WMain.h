@@ -30,6 +30,10 @@ public:
     // The controls' own area inside the scroll area.
     QWidget* Content() const { return content_; }
 
+signals:
+    // The close question let the window close: the work in it is saved or given up.
+    void Closing();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

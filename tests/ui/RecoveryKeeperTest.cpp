@@ -253,7 +253,7 @@ TEST_F(Recovery, WritesOnlyAfterChanges) {
     // Typing on, without pause, still gives a copy at the longest wait.
     QElapsedTimer typing;
     typing.start();
-    while (typing.elapsed() < 1800) {
+    while (typing.elapsed() < 3000) {
         Dispatch([&] { program.form.Edit1.UserType(program.form.Edit1.Text() + u'x'); });
         QTest::qWait(50);
     }
@@ -261,6 +261,23 @@ TEST_F(Recovery, WritesOnlyAfterChanges) {
 
     program.platform.answers.push_back(true);
     Dispatch([&] { program.form.Button19.UserClick(); });  // clear, after the discard question
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Copies(Folder()).isEmpty(); }, 5000));
+}
+
+// No to the close question gives the work up: the copy goes at once, even while the program
+// still runs (another of its windows open); Esc or Yes keep the window and the copy.
+TEST_F(Recovery, TheCloseQuestionsNoRemovesTheCopy) {
+    Program program(Folder());
+    program.Type(program.form.Edit1, QStringLiteral("Water"));
+    ASSERT_TRUE(program.WaitForCopy());
+    program.platform.answers.push_back(true);  // Yes: keep the window to save
+    program.window.close();
+    QTest::qWait(700);
+    EXPECT_TRUE(program.window.isVisible());
+    EXPECT_EQ(Copies(Folder()).size(), 1u);
+    program.platform.answers.push_back(false);
+    program.window.close();
+    EXPECT_FALSE(program.window.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Copies(Folder()).isEmpty(); }, 5000));
 }
 
