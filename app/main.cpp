@@ -5,6 +5,7 @@
 #include "records/FileWriting.h"
 #include "records/NumberText.h"
 #include "ui/QtPlatform.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/WMain.h"
 
 #include <QApplication>
@@ -139,8 +140,11 @@ int main(int argc, char** argv) {
 
     // A database, or species files that become one, keep the database panel from the start.
     FMain.StartWithDatabase = options.database || TFMain::OpensDatabase(options.files);
+    // Unsaved work is kept in a recovery copy; copies left by programs that ended without saving
+    // are offered first, then the files given are opened.
+    RecoveryKeeper recovery(FMain, &window);
     window.show();
-    window.OpenFiles(options.files);
+    recovery.OfferWhenShown([&window, files = options.files] { window.OpenFiles(files); });
     const int result = application.exec();
     // The error box needs the window, which goes before anything else could report.
     SetErrorReporter(nullptr);

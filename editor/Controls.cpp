@@ -10,6 +10,7 @@ TComponent::TComponent(TForm* owner, QString name) : owner_(owner), name_(std::m
 void TComponent::Notify(const TNotifyEvent& event) {
     if (!event) return;
     if (owner_ && owner_->Building()) return;
+    if (owner_) owner_->CountNotification();
     event(this);
 }
 

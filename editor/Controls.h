@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -165,6 +166,11 @@ public:
     // Raised by the form's owner once the controls exist and their handlers are attached.
     void DoCreate();
 
+    // How many notifications the form's controls have raised: a change of this count is the
+    // cheap sign that something may have changed (the recovery copy waits for one).
+    std::uint64_t Notifications() const { return notifications_; }
+    void CountNotification() { ++notifications_; }
+
     // Entry points for the view: the user's actions.
     void UserShow();
     // Completes the focused field's pending edit first, so that its OnChange can still count
@@ -179,6 +185,7 @@ private:
     QString caption_;
     double clientWidth_ = 0, clientHeight_ = 0;
     TControl* focused_ = nullptr;
+    std::uint64_t notifications_ = 0;
 };
 
 // The controls that take the keyboard focus, in the order the Tab key visits them: by tab

@@ -129,6 +129,20 @@ public:
     // arrangement when the window has it.
     void ArrangeForDatabase();
 
+    // The file names the dialogs propose next, as a recovery copy keeps and restores them.
+    struct FileProposals {
+        QString OpenFile, SaveFile, Folder, SpectrumFile;
+    };
+    FileProposals Proposals() const {
+        return {OpenDialog1.FileName, SaveDialog1.FileName, lastFolder_, lastSpectrumFile_};
+    }
+    void SetProposals(const FileProposals& proposals) {
+        OpenDialog1.FileName = proposals.OpenFile;
+        SaveDialog1.FileName = proposals.SaveFile;
+        lastFolder_ = proposals.Folder;
+        lastSpectrumFile_ = proposals.SpectrumFile;
+    }
+
     // The assembly dialog that the create-from-species-files command shows.
     void AttachCreateForm(TFCreate& form) { createForm_ = &form; }
 

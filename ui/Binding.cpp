@@ -126,8 +126,13 @@ void Binding::BindForm() {
     bound_.push_back(&form_);
     auto apply = [this](TAspect aspect) {
         if (aspect == TAspect::Text) window_->setWindowTitle(form_.Caption());
-        if (aspect == TAspect::ClientSize)
-            window_->setFixedSize(qRound(form_.ClientWidth()), qRound(form_.ClientHeight()));
+        if (aspect == TAspect::ClientSize) {
+            const QSize size(qRound(form_.ClientWidth()), qRound(form_.ClientHeight()));
+            if (SizeClient)
+                SizeClient(size);
+            else
+                window_->setFixedSize(size);
+        }
         if (aspect == TAspect::Focus) {
             // The form has left the previous control already; the focus events this raises find
             // the model where the widget is, and change nothing more.

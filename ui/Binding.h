@@ -3,7 +3,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
+#include <functional>
 #include <unordered_map>
 
 class QWidget;
@@ -32,6 +34,9 @@ public:
 
     // From now on focus changes raise nothing: the window is going away.
     void Detach();
+
+    // Gives the window the form's client size; without it the window takes that size, fixed.
+    std::function<void(QSize)> SizeClient;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

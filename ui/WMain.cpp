@@ -9,9 +9,14 @@
 #include "ui/MemoView.h"
 #include "ui/Widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -34,9 +39,27 @@ WMain::WMain(TFMain& form, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form),
+      scroll_(new QScrollArea(this)),
+      content_(new QWidget),
       binding_(new Binding(form, this)) {
     setFont(WindowFont());
     setObjectName(form.Name());
+    // The controls lie on a content widget of the design size; on a screen too small for it the
+    // window shows it scrolled.
+    scroll_->setFrameShape(QFrame::NoFrame);
+    // A click on a control that takes no focus (a speed button) leaves the focus in its field;
+    // a scroll area that took click focus would take it there.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidget(content_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+    binding_->SizeClient = [this](QSize) { FitToScreen(); };
+    FitToScreen();
+    // Wherever the focus goes (Tab, a shortcut, a command), the field comes into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 8, 8);
+    });
 
     std::unordered_map<const TControl*, QWidget*> containers;
     for (TComponent* component : form.Components()) {
@@ -46,7 +69,7 @@ WMain::WMain(TFMain& form, QWidget* parent)
         }
         auto* model = dynamic_cast<TControl*>(component);
         if (!model) continue;
-        QWidget* parentWidget = model->Parent() ? containers.at(model->Parent()) : this;
+        QWidget* parentWidget = model->Parent() ? containers.at(model->Parent()) : content_;
         QWidget* widget = CreateControlWidget(*model, parentWidget);
         binding_->Bind(*model, widget);
         containers[model] = widget;
@@ -102,6 +125,36 @@ void WMain::WireImport() {
 }
 
 WMain::~WMain() { binding_->Detach(); }
+
+void WMain::FitToScreen() {
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    FitToScreen(shown ? shown->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14));
+}
+
+void WMain::FitToScreen(const QRect& available) {
+    const QSize design(qRound(form_.ClientWidth()), qRound(form_.ClientHeight()));
+    content_->setFixedSize(design);
+    // Room for the window manager's frame and title bar, which are not known before the window
+    // is on the screen.
+    const QSize room = available.size() - QSize(16, 48);
+    if (design.width() <= room.width() && design.height() <= room.height()) {
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(design);
+        return;
+    }
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A scroll bar takes room from the other side; the window may grow by it so that one side
+    // too small does not need both bars.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    QSize wanted = design;
+    if (design.height() > room.height()) wanted.rwidth() += bar;
+    if (design.width() > room.width()) wanted.rheight() += bar;
+    setMinimumSize(QSize(240, 180).boundedTo(design));
+    setMaximumSize(wanted);
+    resize(wanted.boundedTo(room));
+}
 
 QWidget* WMain::WidgetOf(const TControl& model) const { return binding_->WidgetOf(model); }
 
@@ -205,6 +258,7 @@ void WMain::closeEvent(QCloseEvent* event) {
     if (!Dispatch([&] { canClose = form_.UserCloseQuery(); })) canClose = false;
     if (canClose) {
         binding_->Detach();
+        emit Closing();
         event->accept();
     } else {
         event->ignore();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Binding;
+class QScrollArea;
 class TControl;
 class TFMain;
 class TMenuItem;
@@ -23,6 +24,16 @@ public:
     // is over before they show.
     void OpenFiles(const QStringList& fileNames);
 
+    // Sizes the window for a screen's available area: the design size, fixed, where it fits;
+    // otherwise no larger than the area, resizable up to the design size, the controls scrolled.
+    void FitToScreen(const QRect& available);
+    // The controls' own area inside the scroll area.
+    QWidget* Content() const { return content_; }
+
+signals:
+    // The close question let the window close: the work in it is saved or given up.
+    void Closing();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -36,7 +47,11 @@ private:
     // A menu item's shortcut, working wherever the keyboard focus is inside `scope` (a panel).
     void WireShortCut(TMenuItem& item, const TControl& scope);
 
+    void FitToScreen();
+
     TFMain& form_;
+    QScrollArea* scroll_;
+    QWidget* content_;
     Binding* binding_;
     bool shown_ = false;
 };
