@@ -34,7 +34,12 @@ void TFMain::Button20Click(TComponent*) {
 }
 
 void TFMain::LoadDatabase(const QString& fileName) {
-    std::vector<TSpeciesEntry> entries = ReadDatabaseFile(fileName);  // all or nothing
+    std::vector<TSpeciesEntry> entries;  // all or nothing
+    try {
+        entries = ReadDatabaseFile(fileName);
+    } catch (const WrongDocumentType& refusal) {
+        throw WrongDocumentType(WrongTypeMessage(refusal.Message(), fileName));
+    }
     Data = std::move(entries);
     UserChange = false;
     ListBox1.ClearItems();
@@ -65,7 +70,7 @@ void TFMain::BuildDatabaseFromFiles(const QStringList& fileNames) {
             refusals.emplace_back();
         } catch (const WrongDocumentType& refusal) {
             read.emplace_back(std::nullopt);
-            refusals.push_back(refusal.Message());
+            refusals.push_back(WrongTypeMessage(refusal.Message(), fileName));
         }
     }
 
