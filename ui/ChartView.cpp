@@ -189,7 +189,9 @@ QMenu* ChartView::OpenMenu(QPoint at) {
 void ChartView::SaveChartAs() {
     ChartPictureDialog dialog(window());
     dialog.SetPictureSize(ChosenPictureSize());
-    dialog.SetFileName(ChosenPictureFile());
+    const QString& last = ChosenPictureFile();
+    const std::optional<PictureFormat> format = PictureFormatOf(last);
+    dialog.SetFileName(proposal_ ? proposal_(PictureExtension(format.value_or(PictureFormat::Png))) : last);
     if (dialog.exec() != QDialog::Accepted) return;
     ChosenPictureSize() = dialog.PictureSize();
     ChosenPictureFile() = dialog.FileName();
