@@ -213,6 +213,7 @@ private:
     // file of another species.
     bool proposeSpeciesName_ = true;
     bool database_ = false;  // the database arrangement
+    QString databaseFile_;   // the database file last opened or saved, which Save all proposes
 
     void WireEvents();
     // The visual part of the first showing: the caption, then the species-input arrangement,

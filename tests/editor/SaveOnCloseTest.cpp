@@ -124,6 +124,8 @@ TEST_F(SaveOnClose, ADatabaseKeepsItsUnsavedStateUntilSaveAll) {
     platform.Choose(Path("db.json"));
     EXPECT_TRUE(form.UserCloseQuery());
     EXPECT_FALSE(form.FSpeciesChanged);
+    // Save all proposed the database's file, not the species file just saved.
+    EXPECT_EQ(platform.proposals.takeLast(), Path("db.json"));
     const std::vector<TSpeciesEntry> saved = ReadDatabaseFile(Path("db.json"));
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].Species.Name, "A renamed");
