@@ -80,3 +80,40 @@ QStringList EntryProblems(const TSpeciesEntry& entry) {
     for (std::size_t i = 0; i < entry.Spectra.size(); ++i) problems << SpectrumProblems(entry.Spectra[i], int(i) + 1);
     return problems;
 }
+
+int UnstoredPoints(const TSpectrum& spectrum) {
+    int count = 0;
+    for (std::size_t i = 0; i < spectrum.XData.size() && i < spectrum.YData.size(); ++i)
+        if (spectrum.XData[i] == NO_VALUE || spectrum.YData[i] == NO_VALUE) ++count;
+    return count;
+}
+
+namespace {
+
+QString SpectrumField(int number, const QString& title) {
+    const QString spectrum = QStringLiteral("Spectrum %1").arg(number);
+    return title.isEmpty() ? spectrum : spectrum + QStringLiteral(" \"") + title + u'"';
+}
+
+}  // namespace
+
+QStringList UnstoredPointsProblems(int number, const QString& title, int count) {
+    if (count <= 0) return {};
+    const QString what = count == 1 ? QStringLiteral("1 point is -1 (a line that was not a point)")
+                                    : QStringLiteral("%1 points are -1 (lines that were not points)").arg(count);
+    return {SpectrumField(number, title) + QStringLiteral(": ") + what};
+}
+
+QStringList SpeciesNameProblems(const QString& name) {
+    if (!name.trimmed().isEmpty()) return {};
+    return {QStringLiteral("Species name: empty")};
+}
+
+QStringList SpectrumContentProblems(const TSpectrum& spectrum, int number) {
+    QStringList problems;
+    if (spectrum.Title.trimmed().isEmpty()) problems << QStringLiteral("Spectrum %1 title: empty").arg(number);
+    const int unstored = UnstoredPoints(spectrum);
+    if (spectrum.XData.empty()) problems << SpectrumField(number, spectrum.Title) + QStringLiteral(": no points");
+    problems << UnstoredPointsProblems(number, spectrum.Title, unstored);
+    return problems;
+}

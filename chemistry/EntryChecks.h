@@ -34,6 +34,17 @@ QStringList SpectrumProblems(const TSpectrum& spectrum, int number);
 // The species, then each of its spectra.
 QStringList EntryProblems(const TSpeciesEntry& entry);
 
+// Points whose energy or intensity is -1: a document keeps them as written and every reader
+// drops them. They are what the lines of a data field that were no points become.
+int UnstoredPoints(const TSpectrum& spectrum);
+// "Spectrum 2 "title": 5 points are -1 (lines that were not points)"; empty for none.
+QStringList UnstoredPointsProblems(int number, const QString& title, int count);
+
+// What a species about to be saved lacks: an empty name; for a spectrum an empty title, no
+// points, and points of -1.
+QStringList SpeciesNameProblems(const QString& name);
+QStringList SpectrumContentProblems(const TSpectrum& spectrum, int number);
+
 // The molar mass the sum formula gives, or why it gives none (an empty formula, a formula that
 // does not read, an element without a standard atomic weight), naming the field.
 struct FormulaMassResult {

@@ -5,7 +5,9 @@
 #include "MemberReport.h"
 
 #include "chemistry/EntryChecks.h"
+#include "documents/Json.h"
 #include "records/Markup.h"
+#include "records/NumberText.h"
 #include "records/StructureImage.h"
 
 #include <algorithm>
@@ -80,7 +82,9 @@ protected:
                 const LoadedFile file = LoadFile(fileName, false, &members);
                 QStringList warnings = PictureWarnings(file);
                 warnings << members.warnings;
-                if (strict) warnings << members.strictWarnings << ChemistryWarnings(file);
+                if (strict)
+                    warnings << members.strictWarnings << ChemistryWarnings(file)
+                             << UnstoredPointWarnings(fileName, file);
                 if (strict && !warnings.isEmpty()) status = std::max<int>(status, kInvalidDocument);
                 if (json) {
                     output.out << JsonLine(fileName, file.type, true, {}, warnings) << "\n";
@@ -150,6 +154,42 @@ private:
             for (const QString& problem : EntryProblems(file.entries[i])) warnings << entry + problem;
         }
         return warnings;
+    }
+
+    // Points the file keeps as -1 (lines of a data field that were no points when it was saved):
+    // the readers drop them, so they are counted in the file's own tree, read once more. A file
+    // that gives its bytes only once (a pipe) has nothing to add.
+    static QStringList UnstoredPointWarnings(const QString& fileName, const LoadedFile& file) {
+        QStringList warnings;
+        try {
+            const JsonDocument tree = ReadJSONDocument(
+                fileName, file.type == kDatabaseType ? JsonEncodingRule::DatabaseFile : JsonEncodingRule::SpeciesFile);
+            const JsonValue& root = tree.Root();
+            if (file.type == kSpectrumType) return UnstoredIn({&root});
+            if (file.type == kSpeciesType) return UnstoredIn(NumberedMembers(root, u"Dataset"));
+            const std::vector<const JsonValue*> entries = NumberedMembers(root, u"Entry");
+            for (std::size_t i = 0; i < entries.size() && i < file.entries.size(); ++i) {
+                const QString entry = QStringLiteral("Entry%1 (%2): ").arg(i + 1).arg(StripTags(file.entries[i].Species.Name));
+                for (const QString& problem : UnstoredIn(NumberedMembers(*entries[i], u"Dataset"))) warnings << entry + problem;
+            }
+        } catch (const Failure&) {
+        }
+        return warnings;
+    }
+
+    // The spectrum objects' points of -1, numbered from 1.
+    static QStringList UnstoredIn(const std::vector<const JsonValue*>& spectra) {
+        QStringList problems;
+        for (std::size_t k = 0; k < spectra.size(); ++k) {
+            const JsonValue& spectrum = *spectra[k];
+            int count = 0;
+            for (const JsonValue& point : MemberArray(spectrum, u"Spectrum").Elements()) {
+                if (TextToFloat(MemberText(point, u"E")) == NO_VALUE || TextToFloat(MemberText(point, u"I")) == NO_VALUE)
+                    ++count;
+            }
+            problems << UnstoredPointsProblems(int(k) + 1, MemberText(spectrum, u"Title"), count);
+        }
+        return problems;
     }
 
     // {"path":...,"type":...,"valid":...,"errors":[...],"warnings":[...]}; the type is null when

@@ -20,6 +20,7 @@ using TNotifyEvent = std::function<void(TComponent* sender)>;
 // notifications: they go to the view only and never reach a handler.
 enum class TAspect {
     Text,       // text, caption, lines
+    EditedText,  // a memo's whole new text as one edit that undo can take back
     Selection,  // selection start and length
     FontColor,
     Enabled,

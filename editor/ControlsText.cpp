@@ -5,6 +5,7 @@
 #include "records/SpectrumText.h"
 
 #include <algorithm>
+#include <utility>
 
 void TTextField::SetSelStart(int start) {
     const int oldStart = selStart_, oldLength = selLength_;
@@ -97,7 +98,7 @@ void TMemo::Edited(bool completes) {
         return;
     }
     ClampSelection();
-    Changed(TAspect::Text);
+    Changed(std::exchange(asEdit_, false) ? TAspect::EditedText : TAspect::Text);
     if (completes)
         ChangedByProgram();
     else
@@ -109,6 +110,16 @@ void TMemo::SetText(const QString& text) {
     if (SameText(lines, lines_)) return;
     lines_ = std::move(lines);
     Recount();
+    Edited(true);
+}
+
+void TMemo::SetTextAsEdit(const QString& text) {
+    QStringList lines = SplitLines(text);
+    if (SameText(lines, lines_)) return;
+    lines_ = std::move(lines);
+    Recount();
+    // Inside a bracket the view is redrawn as a whole at its end, without undo.
+    asEdit_ = updateDepth_ == 0;
     Edited(true);
 }
 

@@ -92,6 +92,9 @@ public:
     QString Text() const { return lines_.join(QStringLiteral("\r\n")); }
     // Splits at CR LF, LF or CR. OnChangeTracking then OnChange when the text differs.
     void SetText(const QString& text);
+    // The same as one edit that the user can take back with undo, as if the text had been typed
+    // over the whole field (points imported or pasted): the view keeps what undo needs.
+    void SetTextAsEdit(const QString& text);
 
     const QStringList& Lines() const { return lines_; }
     int LineCount() const { return int(lines_.size()); }
@@ -144,4 +147,5 @@ private:
     int updateDepth_ = 0;
     bool pendingTracking_ = false;
     bool pendingChange_ = false;
+    bool asEdit_ = false;  // the change being shown is one the user can undo
 };

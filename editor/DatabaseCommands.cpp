@@ -15,12 +15,21 @@ void TFMain::Button11Click(TComponent*) {
     LoadDatabase(OpenDialog1.FileName);
 }
 
-// Save all species into one database file.
+// Save all species into one database file. The dialog proposes the database's own file (or
+// "database.json" in the folder last used), not the species file the species commands left in it,
+// which a confirmed overwrite would replace by the whole database; they get theirs back after.
 void TFMain::Button10Click(TComponent*) {
-    if (!RunFileDialog(SaveDialog1)) return;
+    const QString speciesFile = SaveDialog1.FileName;
+    SaveDialog1.FileName = !databaseFile_.isEmpty() ? databaseFile_
+                           : lastFolder_.isEmpty()  ? QStringLiteral("database.json")
+                                                    : lastFolder_ + QStringLiteral("/database.json");
+    const bool chosen = RunFileDialog(SaveDialog1);
+    const QString fileName = SaveDialog1.FileName;
+    SaveDialog1.FileName = speciesFile;
+    if (!chosen) return;
     CommitSpecies();
     CommitSpectrum();
-    SaveDatabase(SaveDialog1.FileName);
+    SaveDatabase(fileName);
 }
 
 // Create a database from species files chosen and ordered in the assembly dialog.
@@ -34,7 +43,12 @@ void TFMain::Button20Click(TComponent*) {
 }
 
 void TFMain::LoadDatabase(const QString& fileName) {
-    std::vector<TSpeciesEntry> entries = ReadDatabaseFile(fileName);  // all or nothing
+    std::vector<TSpeciesEntry> entries;  // all or nothing
+    try {
+        entries = ReadDatabaseFile(fileName);
+    } catch (const WrongDocumentType& refusal) {
+        throw WrongDocumentType(WrongTypeMessage(refusal.Message(), fileName));
+    }
     Data = std::move(entries);
     UserChange = false;
     ListBox1.ClearItems();
@@ -44,11 +58,13 @@ void TFMain::LoadDatabase(const QString& fileName) {
     UserChange = true;
     SetISpecies(0);
     SetDBChanged(false);
+    databaseFile_ = fileName;
 }
 
 void TFMain::SaveDatabase(const QString& fileName) {
     WriteDatabaseFile(fileName, Data, BaseTitle, BaseVersion, platform_->Today());
     SetDBChanged(false);
+    databaseFile_ = fileName;
 }
 
 void TFMain::BuildDatabaseFromFiles(const QStringList& fileNames) {
@@ -65,7 +81,7 @@ void TFMain::BuildDatabaseFromFiles(const QStringList& fileNames) {
             refusals.emplace_back();
         } catch (const WrongDocumentType& refusal) {
             read.emplace_back(std::nullopt);
-            refusals.push_back(refusal.Message());
+            refusals.push_back(WrongTypeMessage(refusal.Message(), fileName));
         }
     }
 
@@ -73,6 +89,7 @@ void TFMain::BuildDatabaseFromFiles(const QStringList& fileNames) {
     FISpecies = -1;
     FISpectrum = 0;
     Data.clear();
+    databaseFile_.clear();  // a new database, in no file yet
     for (std::size_t i = 0; i < read.size(); ++i) {
         AddSpecies();
         if (read[i]) {

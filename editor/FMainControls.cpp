@@ -133,6 +133,8 @@ void TFMainControls::BuildSpeciesPanel() {
     Button17.Hint = StructureHint;
 
     Label(Label4, 8, 307, 76, QStringLiteral("PubChem CID"));
+    // At the window's size the text runs into the field beside it.
+    Label4.Font.Size = 11;
     Place(Edit8, 86, 304, 152, 22, 11);
     Edit8.Hint = QStringLiteral("PubChem Compound ID");
 
@@ -308,6 +310,15 @@ void TFMainControls::BuildComponents() {
 
     MenuItem1.Text = QStringLiteral("Paste");
     PopupMenu1.Items.push_back(&MenuItem1);
+    MenuItem4.Text = QStringLiteral("Load picture from file...");
+    PopupMenu1.Items.push_back(&MenuItem4);
+    OpenDialog3.Filter = QStringLiteral(
+        "Pictures (*.png *.gif *.jpg *.jpeg *.bmp *.tif *.tiff *.ico)|"
+        "*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.ico");
+    OpenDialog3.FileMustExist = true;
+    OpenDialog3.PathMustExist = true;
+    OpenDialog3.HideReadOnly = true;
+    OpenDialog3.EnableSizing = true;
 
     OpenDialog2.Filter = QStringLiteral(
         "Data files (*.txt *.dat *.csv *.xy *.asc)|*.txt;*.dat;*.csv;*.xy;*.asc|All files (*)|*");

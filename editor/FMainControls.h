@@ -115,6 +115,8 @@ public:
     TMenuItem MenuItem2{this, QStringLiteral("MenuItem2")};     // import points from a file
     TPopupMenu PopupMenu3{this, QStringLiteral("PopupMenu3")};  // right-click menu of the mass field
     TMenuItem MenuItem3{this, QStringLiteral("MenuItem3")};     // mass from the sum formula
+    TMenuItem MenuItem4{this, QStringLiteral("MenuItem4")};     // load a picture from a file
+    TOpenDialog OpenDialog3{this, QStringLiteral("OpenDialog3")};  // a picture file
 
 private:
     void BuildDatabasePanel();

@@ -58,7 +58,10 @@ void TFMain::SpeedButton1Click(TComponent* sender) {
         return text.left(start) + QLatin1Char('<') + tag + QLatin1Char('>') + text.mid(start, length) +
                QStringLiteral("</") + tag + QLatin1Char('>') + text.mid(start + length);
     };
-    const auto caret = [&](int start, int length) { return start + length + 2 * int(tag.size()) + 5; };
+    // With nothing selected the caret goes between the empty pair, where the next key belongs.
+    const auto caret = [&](int start, int length) {
+        return length == 0 ? start + int(tag.size()) + 2 : start + length + 2 * int(tag.size()) + 5;
+    };
     if (auto* edit = dynamic_cast<TEdit*>(focused)) {
         const int start = edit->SelStart(), length = edit->SelLength();
         edit->SetText(wrap(edit->Text(), start, length));

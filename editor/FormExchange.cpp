@@ -2,6 +2,7 @@
 #include "editor/TFMain.h"
 
 #include "documents/Documents.h"
+#include "editor/Dispatch.h"
 #include "editor/Platform.h"
 #include "records/Failure.h"
 #include "records/Markup.h"
@@ -54,7 +55,7 @@ bool TFMain::ShowSpecies(const TSpecies& species) {
     if (imageFailure) {
         // The panel no longer matches the record, so closing must ask.
         SetDBChanged(true);
-        platform_->ShowError(*imageFailure);
+        platform_->ShowError(ErrorText(*imageFailure) + QStringLiteral("\nThe species was loaded without its picture."));
     }
     return !imageFailure;
 }
@@ -155,6 +156,7 @@ void TFMain::SetNavigationButtons(ButtonState remove, ButtonState previous, Butt
 void TFMain::SetISpecies(int v) {
     if (v == FISpecies) return;
     FISpecies = v;
+    proposeSpeciesName_ = true;
     UserChange = false;
     ListBox1.SetItemIndex(v);
     FISpectrum = 0;

@@ -16,7 +16,7 @@ void TFMain::ImportPointsFromFile(const QString& fileName) {
     OpenDialog2.FileName = fileName;
     const std::optional<QStringList> lines = platform_->RunImportDialog(fileName, bytes, CheckBox1.Checked());
     if (!lines) return;
-    // As if typed: the field changes (the chart follows a second later and the species counts as
-    // changed), while the records wait for the next commit.
-    Memo4.SetText(lines->join(QStringLiteral("\r\n")));
+    // As if typed: the field changes as one edit that undo takes back (the chart follows a second
+    // later and the species counts as changed), while the records wait for the next commit.
+    Memo4.SetTextAsEdit(lines->join(QStringLiteral("\r\n")));
 }

@@ -39,7 +39,7 @@ void TFMain::OpenFiles(const QStringList& fileNames) {
         lastFolder_ = QFileInfo(file).absolutePath();
         return;
     case Action::LoadSpecies:
-        if (!AskDiscardChanges()) return;
+        if (!AskReplaceSpecies()) return;
         // As the species panel's load: a later save proposes the file just opened.
         OpenDialog1.FileName = file;
         SaveDialog1.FileName = file;

@@ -24,6 +24,12 @@ public:
 
     // A modal question with Yes (the default) and No; true for Yes.
     virtual bool Confirm(const QString& question) = 0;
+    // A question whose Yes throws work away: No is the default, so Return keeps the work.
+    virtual bool ConfirmDefaultNo(const QString& question) { return Confirm(question); }
+    // A question that the user may also step back from: Yes (the default), No, or Cancel for
+    // Esc and the box's close button.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer Ask(const QString& question) { return Confirm(question) ? Answer::Yes : Answer::No; }
     // A modal error message with an OK button.
     virtual void ShowError(const QString& message) = 0;
 

@@ -60,6 +60,8 @@ void RecoveryMembers(const RecoveryState& state, JsonBuilder& b) {
     b.Name(u"SaveFile").String(state.SaveFile);
     b.Name(u"Folder").String(state.Folder);
     b.Name(u"SpectrumFile").String(state.SpectrumFile);
+    b.Name(u"DatabaseFile").String(state.DatabaseFile);
+    b.Name(u"ProposeSpeciesName").Bool(state.ProposeSpeciesName);
     b.Name(u"Points").BeginArray();
     for (std::size_t i = 0; i < state.Data.size(); ++i) {
         const auto& spectra = state.Data[i].Spectra;
@@ -151,6 +153,8 @@ void ReadRecoveryMembers(const JsonValue& recovery, RecoveryState& state) {
     state.SaveFile = Text(recovery, u"SaveFile");
     state.Folder = Text(recovery, u"Folder");
     state.SpectrumFile = Text(recovery, u"SpectrumFile");
+    state.DatabaseFile = Text(recovery, u"DatabaseFile");
+    state.ProposeSpeciesName = Member(recovery, u"ProposeSpeciesName", JsonKind::Boolean).Bool();
     for (const JsonValue& points : Member(recovery, u"Points", JsonKind::Array).Elements()) {
         if (!points.IsObject()) throw NoCopy(QStringLiteral("points are no object"));
         const int entry = Integer(points, u"Entry"), dataset = Integer(points, u"Dataset");

@@ -43,6 +43,8 @@ RecoveryState CaptureRecoveryState(const TFMain& form) {
     state.SaveFile = proposals.SaveFile;
     state.Folder = proposals.Folder;
     state.SpectrumFile = proposals.SpectrumFile;
+    state.DatabaseFile = proposals.DatabaseFile;
+    state.ProposeSpeciesName = proposals.ProposeSpeciesName;
     state.Taken = QDateTime::currentDateTime();
     return state;
 }
@@ -105,7 +107,8 @@ void RestoreRecoveryState(TFMain& form, const RecoveryState& state) {
 
     if (state.DatabaseArrangement && !form.Panel4.Visible()) form.ArrangeForDatabase();
     form.UpdateSpeciesButtons();
-    form.SetProposals({state.OpenFile, state.SaveFile, state.Folder, state.SpectrumFile});
+    form.SetProposals(
+        {state.OpenFile, state.SaveFile, state.Folder, state.SpectrumFile, state.DatabaseFile, state.ProposeSpeciesName});
     form.UserChange = true;
     form.SetDBChanged(true);
 }

@@ -38,7 +38,8 @@ struct RecoveryState {
     QImage Picture;
 
     // The file names the dialogs propose.
-    QString OpenFile, SaveFile, Folder, SpectrumFile;
+    QString OpenFile, SaveFile, Folder, SpectrumFile, DatabaseFile;
+    bool ProposeSpeciesName = true;
 
     // When the copy was taken.
     QDateTime Taken;

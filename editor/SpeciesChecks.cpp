@@ -5,6 +5,7 @@
 #include "editor/Platform.h"
 #include "records/Failure.h"
 #include "records/NumberText.h"
+#include "records/SpectrumText.h"
 
 namespace {
 
@@ -34,17 +35,25 @@ QStringList TFMain::EntryProblemsOnPanels() const {
     species.VIE = Edit7.Text();
     species.AIE_Comment = Edit9.Text();
     species.VIE_Comment = Edit10.Text();
-    QStringList problems = SpeciesProblems(species);
+    QStringList problems = SpeciesNameProblems(Edit1.Text());
+    problems << SpeciesProblems(species);
 
     const std::vector<TSpectrum>& spectra = Data.at(FISpecies).Spectra;
     for (int i = 0; i < int(spectra.size()); ++i) {
         if (i != FISpectrum) {
             problems << SpectrumProblems(spectra[i], i + 1);
+            problems << SpectrumContentProblems(spectra[i], i + 1);
             continue;
         }
         TSpectrum shown;
         shown.DOI = Edit12.Text();
+        shown.Title = Edit17.Text();
+        // The points as the save will read them from the field, which itself stays as it is.
+        QStringList lines = Memo4.Lines();
+        RemoveBlankLines(lines);
+        ReadPoints(lines, CheckBox1.Checked(), shown.XData, shown.YData);
         problems << SpectrumProblems(shown, i + 1);
+        problems << SpectrumContentProblems(shown, i + 1);
     }
     return problems;
 }

@@ -124,4 +124,5 @@ void TFMain::Button19Click(TComponent*) {
     CommitSpectrum();
     UpdateSpectrumButtons();
     FSpeciesChanged = false;
+    proposeSpeciesName_ = true;
 }

@@ -74,6 +74,7 @@ void TFMain::WireEvents() {
     MenuItem1.OnClick = handler(&TFMain::MenuItem1Click);
     MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
     MenuItem3.OnClick = handler(&TFMain::MenuItem3Click);
+    MenuItem4.OnClick = handler(&TFMain::MenuItem4Click);
     Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
     Chart1.SpeciesSource = [this] { return SpeciesChartsOnPanels(); };
     // The picture's keys do what its menu and its clear button do.
@@ -111,6 +112,7 @@ void TFMain::ArrangeForSpeciesInput() {
 }
 
 void TFMain::ArrangeForDatabase() {
+    database_ = true;
     SetCaption(QStringLiteral("Spectral database v") + ProgramVersion + QStringLiteral(" -- Database"));
     if (speciesInput_) {
         const DesignPlaces design = *speciesInput_;

@@ -56,6 +56,11 @@ public:
     void MenuItem1Click(TComponent* sender);
     // Import points from file: the data field's right-click menu and Ctrl+I.
     void MenuItem2Click(TComponent* sender);
+    // Load picture from file: the image's right-click menu.
+    void MenuItem4Click(TComponent* sender);
+    // A picture file, from that menu or dropped on the image, replaces the picture. Throws
+    // Failure("Loading bitmap failed.") for a file that is no picture in one of the six formats.
+    void LoadPictureFromFile(const QString& fileName);
     // Mass from sum formula: the mass field's right-click menu and Ctrl+M.
     void MenuItem3Click(TComponent* sender);
     // The chart's notice of lines that are not points: selects the first of them.
@@ -103,6 +108,9 @@ public:
     // unsaved changes or the user agrees to discard them, false when the user keeps them. A
     // field still being edited counts: its pending change is completed first.
     bool AskDiscardChanges();
+    // Asked before a species loaded from a file replaces the current one: in the database
+    // arrangement only that species goes ("Replace this species?"), elsewhere all unsaved work.
+    bool AskReplaceSpecies();
 
     // Documents.
     void LoadSpecies(const QString& fileName);
@@ -110,6 +118,9 @@ public:
     void LoadSpectrum(const QString& fileName);
     void LoadDatabase(const QString& fileName);
     void SaveDatabase(const QString& fileName);
+    // A refusal for a document's type tag, with a second line naming the file and, when it is
+    // another kind of document, which kind.
+    static QString WrongTypeMessage(const QString& message, const QString& fileName);
     // Replaces all species by one per file, in the order given.
     void BuildDatabaseFromFiles(const QStringList& fileNames);
 
@@ -128,19 +139,29 @@ public:
     // The design arrangement, with the database panel and its caption; undoes the species-input
     // arrangement when the window has it.
     void ArrangeForDatabase();
+    // Whether the window shows its database panel: then the unsaved changes are the whole
+    // database's, which only Save all (or another database, after the question) clears.
+    bool DatabaseArrangement() const { return database_; }
+
+    // The folder of the last document chosen in the window's file dialogs; empty before any.
+    const QString& LastFolder() const { return lastFolder_; }
 
     // The file names the dialogs propose next, as a recovery copy keeps and restores them.
     struct FileProposals {
-        QString OpenFile, SaveFile, Folder, SpectrumFile;
+        QString OpenFile, SaveFile, Folder, SpectrumFile, DatabaseFile;
+        bool ProposeSpeciesName = true;
     };
     FileProposals Proposals() const {
-        return {OpenDialog1.FileName, SaveDialog1.FileName, lastFolder_, lastSpectrumFile_};
+        return {OpenDialog1.FileName, SaveDialog1.FileName, lastFolder_, lastSpectrumFile_, databaseFile_,
+                proposeSpeciesName_};
     }
     void SetProposals(const FileProposals& proposals) {
         OpenDialog1.FileName = proposals.OpenFile;
         SaveDialog1.FileName = proposals.SaveFile;
         lastFolder_ = proposals.Folder;
         lastSpectrumFile_ = proposals.SpectrumFile;
+        databaseFile_ = proposals.DatabaseFile;
+        proposeSpeciesName_ = proposals.ProposeSpeciesName;
     }
 
     // The assembly dialog that the create-from-species-files command shows.
@@ -150,6 +171,8 @@ public:
     // without markup, with the characters that file systems refuse replaced by "_", and
     // "spectrum.json" for an empty title.
     static QString SpectrumFileName(const QString& title);
+    // The same for a species file proposed from the species name; "species.json" for an empty one.
+    static QString SpeciesFileName(const QString& name);
 
     // The address of the structure drawing for a CAS number: its digits, nothing else; empty
     // when it has none.
@@ -165,6 +188,9 @@ public:
     // the data field's text, as typed text would, without a commit. Throws Failure when the file
     // cannot be read.
     void ImportPointsFromFile(const QString& fileName);
+    // Puts the points that a text reads as, by the import's detection, into the data field as
+    // one edit; a text without points changes nothing.
+    void PastePoints(const QString& text);
 
     // The problems the checks find in the species as the panel shows it and in all of its
     // spectra, the one on the panel included; nothing is committed.
@@ -203,6 +229,12 @@ private:
     TFCreate* createForm_ = nullptr;
     QString lastFolder_;        // of the last file chosen in any of the window's dialogs
     QString lastSpectrumFile_;  // the last spectrum file saved or loaded
+    // No species file belongs to the species shown (at start, after Clear, after choosing another
+    // species of a database): its Save proposes a name made from the species name, never the
+    // file of another species.
+    bool proposeSpeciesName_ = true;
+    bool database_ = false;  // the database arrangement
+    QString databaseFile_;   // the database file last opened or saved, which Save all proposes
 
     void WireEvents();
     // The visual part of the first showing: the caption, then the species-input arrangement,

@@ -379,7 +379,16 @@ DataFilePoints ReadDataFile(const QStringList& lines, const DataFileLayout& layo
             (!fromStep && !ReadField(fields[layout.energyColumn], layout.decimalMark, given)) ||
             !ReadField(fields[layout.intensityColumn], layout.decimalMark, y) || !ToElectronVolts(given, layout.unit, x)) {
             role = LineRole::NotNumbers;
-            if (points.notNumberLines++ == 0) points.firstNotNumberLine = i;
+            int numbers = 0;
+            for (const QString& field : fields) {
+                double value = 0;
+                if (ReadField(field, layout.decimalMark, value)) ++numbers;
+            }
+            if (numbers == 1) {
+                if (points.oneNumberLines++ == 0) points.firstOneNumberLine = i;
+            } else if (points.notNumberLines++ == 0) {
+                points.firstNotNumberLine = i;
+            }
             continue;
         }
         role = LineRole::Point;

@@ -83,6 +83,9 @@ struct DataFilePoints {
     std::vector<LineRole> roles;   // one per line
     int headerLines = 0, commentLines = 0, notNumberLines = 0;
     int firstNotNumberLine = -1;
+    // Lines skipped that hold one number (a point needs two); they are not among notNumberLines.
+    int oneNumberLines = 0;
+    int firstOneNumberLine = -1;
 
     // Points whose energy or intensity is -1, which no document keeps (the readers drop them).
     int unstoredPoints = 0;

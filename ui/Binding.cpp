@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -174,6 +175,9 @@ void Binding::Bind(TControl& model, QWidget* widget) {
     bound_.push_back(&model);
     ApplyDesign(model, widget);
     std::function<void(TAspect)> apply;
+    // The widget's signals are blocked while it shows the model's change, so that nothing echoes
+    // back to the model; a widget whose signals only inform others (the chart) is not.
+    bool blockSignals = true;
 
     if (auto* edit = dynamic_cast<TEdit*>(&model)) {
         auto* line = static_cast<QLineEdit*>(widget);
@@ -203,6 +207,9 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         apply = [edit, line](TAspect aspect) {
             if (aspect == TAspect::Text) line->setText(edit->Text());
             if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*edit, line);
+            // A field the user is not in shows the beginning of a long text, not its end; the
+            // caret the model keeps comes back when the program gives the field the focus.
+            if (aspect == TAspect::Text && !line->hasFocus()) line->setCursorPosition(0);
         };
         TrackFocus(model, widget);
     } else if (auto* memo = dynamic_cast<TMemo*>(&model)) {
@@ -228,7 +235,9 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         }
         apply = [memo, view](TAspect aspect) {
             if (aspect == TAspect::Text) view->SetLines(memo->Lines());
-            if (aspect == TAspect::Text || aspect == TAspect::Selection) ApplySelection(*memo, view);
+            if (aspect == TAspect::EditedText) view->SetLinesAsEdit(memo->Lines());
+            if (aspect == TAspect::Text || aspect == TAspect::EditedText || aspect == TAspect::Selection)
+                ApplySelection(*memo, view);
         };
         TrackFocus(model, widget);
     } else if (auto* combo = dynamic_cast<TComboBox*>(&model)) {
@@ -299,11 +308,13 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         view->SetPoints(chart->Points());
         view->SetNotice(chart->Notice());
         connect(view, &ChartView::NoticeClicked, this, [chart] { Dispatch([&] { chart->UserClickNotice(); }); });
-        // The species' spectra reach the comparison through a feed of their own, which the
-        // blocker of the chart's signals below does not silence.
+        // The species' spectra reach the comparison through a feed of their own; the chart's
+        // new points and notice are news for the large chart, which follows it, so its signals
+        // are not blocked.
         auto* feed = new SpeciesFeed(view);
         feed->read = [chart] { return chart->Species(); };
         view->SetSpeciesFeed(feed);
+        blockSignals = false;
         apply = [chart, view, feed](TAspect aspect) {
             if (aspect == TAspect::Items) {
                 view->SetPoints(chart->Points());
@@ -336,8 +347,8 @@ void Binding::Bind(TControl& model, QWidget* widget) {
         if (image->CanFocus) TrackFocus(model, widget);
     }
 
-    model.ViewUpdate = [&model, widget, apply](TAspect aspect) {
-        const QSignalBlocker blocker(widget);
+    model.ViewUpdate = [&model, widget, apply, blockSignals](TAspect aspect) {
+        const QSignalBlocker blocker(blockSignals ? widget : nullptr);
         ApplyCommon(model, widget, aspect);
         if (apply) apply(aspect);
     };
@@ -366,7 +377,29 @@ bool Binding::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Return on a focused button presses it, as Space does.
+        if (auto* button = qobject_cast<QPushButton*>(watched);
+            button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) button->click();
+            return true;
+        }
         return IsStrayAltKey(*key);
+    }
+    // A field given the focus by the program, or by the window coming back, shows the caret the
+    // model has (a field that was not focused showed the beginning of its text); Tab and the
+    // mouse place it themselves.
+    if (type == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto it = focusModels_.find(watched);
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason &&
+            reason != Qt::ShortcutFocusReason && it != focusModels_.end()) {
+            if (auto* edit = dynamic_cast<TEdit*>(it->second)) {
+                auto* line = static_cast<QLineEdit*>(watched);
+                const QSignalBlocker blocker(line);
+                ApplySelection(*edit, line);
+            }
+        }
     }
     // Every focus event is a hint that the focus may have moved; which widget has it within the
     // window decides. So a click, Tab, a closed message box giving the focus back, a disabled

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +105,13 @@ void ChartPictureDialog::SetFileName(const QString& fileName) {
     }
     file_->setText(QDir::toNativeSeparators(name));
     FileNameEdited();
+    // The keyboard starts in the name, with the name itself selected: typing renames it.
+    const QFileInfo info(name);
+    const QString stem = PictureFormatOf(name) ? info.completeBaseName() : info.fileName();
+    file_->setFocus();
+    const int start = int(file_->text().size() - info.fileName().size());
+    // After the dialog is shown, whose first focus selects the whole field.
+    QTimer::singleShot(0, file_, [this, start, length = int(stem.size())] { file_->setSelection(start, length); });
 }
 
 QString ChartPictureDialog::FileName() const { return QDir::fromNativeSeparators(file_->text().trimmed()); }

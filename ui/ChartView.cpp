@@ -44,6 +44,8 @@ constexpr double kWheelZoomStep = 0.8;
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : SpectrumPlot(parent), notice_(new QLabel(this)) {
+    // The plot stops mouse events at itself; the wheel it ignores must reach a window that scrolls.
+    setAttribute(Qt::WA_NoMousePropagation, false);
     notice_->setObjectName(QStringLiteral("ChartNotice"));
     notice_->setTextFormat(Qt::PlainText);
     notice_->setCursor(Qt::PointingHandCursor);
@@ -285,7 +287,9 @@ QMenu* ChartView::OpenMenu(QPoint at) {
 void ChartView::SaveChartAs() {
     ChartPictureDialog dialog(window());
     dialog.SetPictureSize(ChosenPictureSize());
-    dialog.SetFileName(ChosenPictureFile());
+    const QString& last = ChosenPictureFile();
+    const std::optional<PictureFormat> format = PictureFormatOf(last);
+    dialog.SetFileName(proposal_ ? proposal_(PictureExtension(format.value_or(PictureFormat::Png))) : last);
     dialog.SetPlainLook(ChosenPlainLook(), !ShowsOverlay());
     if (dialog.exec() != QDialog::Accepted) return;
     ChosenPictureSize() = dialog.PictureSize();

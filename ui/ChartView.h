@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+
 #include <vector>
 
 class QLabel;
@@ -65,6 +66,12 @@ public:
     // A short text in the top-right corner that the user can click; empty hides it.
     void SetNotice(const QString& text);
     QString Notice() const;
+
+    // The file the picture dialog proposes, given the extension of the format last chosen; by
+    // default the last picture saved in this run, or "spectrum" in the Documents folder.
+    using PictureProposal = std::function<QString(const QString& extension)>;
+    void SetPictureProposal(PictureProposal proposal) { proposal_ = std::move(proposal); }
+    const PictureProposal& Proposal() const { return proposal_; }
 
     // Whether the menu offers the large chart (the large chart itself does not).
     void SetOffersLargeChart(bool offers) { offersLargeChart_ = offers; }
@@ -136,4 +143,5 @@ private:
     bool offersCompare_ = true;
     QPointer<SpeciesFeed> feed_;
     QPointer<LargeChartWindow> large_;
+    PictureProposal proposal_;
 };

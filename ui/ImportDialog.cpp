@@ -347,6 +347,10 @@ QString ImportDialog::Summary() const {
         skipped << Counted(points_.notNumberLines, "line", "lines") +
                        QStringLiteral(" without numbers (line %1)").arg(points_.firstNotNumberLine + 1);
     }
+    if (points_.oneNumberLines > 0) {
+        skipped << Counted(points_.oneNumberLines, "line", "lines") +
+                       QStringLiteral(" with one number (line %1)").arg(points_.firstOneNumberLine + 1);
+    }
     if (!skipped.isEmpty()) summary += QStringLiteral(" Skipped: ") + skipped.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (points_.unstoredPoints > 0) {
         summary += QStringLiteral(" %1 not stored, energy or intensity -1 (line %2).")

@@ -14,6 +14,7 @@ LargeChartWindow::LargeChartWindow(ChartView& source)
     setWindowTitle(QStringLiteral("Spectrum chart"));
     setFont(source.window()->font());
     view_->SetOffersLargeChart(false);
+    view_->SetPictureProposal(source.Proposal());
     view_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

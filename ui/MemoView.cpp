@@ -119,6 +119,23 @@ void MemoView::SetLines(const QStringList& lines) {
     viewport()->update();
 }
 
+void MemoView::SetLinesAsEdit(const QStringList& lines) {
+    const QString removed = Text();
+    const Place anchorBefore = anchor_, caretBefore = caret_;
+    std::vector<Step> steps = std::move(undo_);
+    steps.resize(std::size_t(undone_));
+    SetLines(lines);
+    const QString inserted = Text();
+    if (inserted == removed) {
+        undo_ = std::move(steps);
+        undone_ = int(undo_.size());
+        return;
+    }
+    steps.push_back(Step{{Change{Place{}, removed, inserted}}, anchorBefore, caretBefore, StepKind::Other});
+    undo_ = std::move(steps);
+    undone_ = int(undo_.size());
+}
+
 QString MemoView::Text() const { return lines_.join(u'\n'); }
 
 QString MemoView::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }

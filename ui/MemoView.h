@@ -41,6 +41,9 @@ public:
     // Replaces the whole text (no lines is one empty line), puts the caret at its start and
     // forgets what undo could have undone. The lines are shared, not copied.
     void SetLines(const QStringList& lines);
+    // Replaces the whole text as SetLines does, but as one step that undo can take back (points
+    // imported or pasted into the field); reports nothing, as the program's changes do.
+    void SetLinesAsEdit(const QStringList& lines);
     const QStringList& Lines() const { return lines_; }
     // The text with LF line breaks.
     QString Text() const;

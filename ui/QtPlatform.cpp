@@ -8,6 +8,7 @@
 #include "ui/HttpGet.h"
 #include "ui/WCreate.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -88,6 +89,31 @@ bool QtPlatform::Confirm(const QString& question) {
     // The question must be answered: there is no close button, and Esc answers No.
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPlatform::ConfirmDefaultNo(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ShownMessage(question),
+                    QMessageBox::Yes | QMessageBox::No, window_);
+    // Return keeps the work; Esc answers No as well.
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    return box.exec() == QMessageBox::Yes;
+}
+
+Platform::Answer QtPlatform::Ask(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ShownMessage(question),
+                    QMessageBox::Yes | QMessageBox::No, window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Yes and No are the answers shown; Esc and the close button step back. The box takes its
+    // escape button from a Cancel button, which is there for that and not shown.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setEscapeButton(cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
 }
 
 void QtPlatform::ShowError(const QString& message) {

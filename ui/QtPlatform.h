@@ -13,6 +13,8 @@ public:
     void SetWindow(QWidget* window) { window_ = window; }
 
     bool Confirm(const QString& question) override;
+    bool ConfirmDefaultNo(const QString& question) override;
+    Answer Ask(const QString& question) override;
     void ShowError(const QString& message) override;
     bool RunOpenDialog(TFileDialog& dialog) override;
     bool RunSaveDialog(TFileDialog& dialog) override;

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -85,6 +86,9 @@ WCreate::WCreate(TFCreate& form, QWidget* parent)
         previous = widget;
     }
     if (QWidget* first = binding_->WidgetOf(form.Edit17)) first->setFocus();
+    // The title opens at its beginning, not scrolled to its end (nor all selected, as the dialog's
+    // first focus leaves it): once the dialog is shown.
+    QTimer::singleShot(0, this, [this] { form_.Edit17.SetSelStart(0); });
 }
 
 WCreate::~WCreate() { binding_->Detach(); }

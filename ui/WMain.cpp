@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -85,11 +88,39 @@ WMain::WMain(TFMain& form, QWidget* parent)
     // Files dropped anywhere go by the window's rule. The data field and the chart get filters of
     // their own below, which run first: one data file dropped there goes straight to the import.
     setAcceptDrops(true);
+    // The structure image takes a picture file itself (see eventFilter).
+    WidgetOf(form_.Image1)->setAcceptDrops(true);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     WireImport();
     // Ctrl+M anywhere in the species panel fills the mass, as the mass field's menu does.
     WireShortCut(form_.MenuItem3, form_.Panel1);
+    WireKeys();
+}
+
+void WMain::WireKeys() {
+    const auto key = [this](const QKeySequence& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    // A button's key does what a click on it does, only where the user could click it.
+    // The field being edited keeps the focus, so its edit is completed first, as a click on the
+    // button would have completed it: a save must not leave it to count as unsaved afterwards.
+    const auto click = [this](TButton& button) {
+        Dispatch([&] {
+            if (TControl* focused = form_.Focused()) focused->CompleteEdit();
+            button.UserClick();
+        });
+    };
+    // Save and load go to the species, or to the whole database when the window shows it.
+    key(QKeySequence(Qt::CTRL | Qt::Key_S),
+        [this, click] { click(form_.DatabaseArrangement() ? form_.Button10 : form_.Button7); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_O),
+        [this, click] { click(form_.DatabaseArrangement() ? form_.Button11 : form_.Button6); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this, click] { click(form_.Button4); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this, click] { click(form_.Button3); });
 }
 
 void WMain::WireShortCut(TMenuItem& item, const TControl& scope) {
@@ -113,6 +144,18 @@ void WMain::WireImport() {
     const auto openDocument = [this](const QString& fileName) { OpenFiles({fileName}); };
     new DataFileDrop(data->viewport(), importFile, openDocument);
     new DataFileDrop(chart, importFile, openDocument);
+
+    // A picture of the chart is proposed under the spectrum's title, in the folder of documents.
+    chart->SetPictureProposal([this](const QString& extension) {
+        QString folder = form_.LastFolder();
+        if (folder.isEmpty()) {
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        }
+        QString name = TFMain::SpectrumFileName(form_.Edit17.Text());
+        name.chop(int(QStringLiteral(".json").size()));
+        return QDir(folder).filePath(name + QLatin1Char('.') + extension);
+    });
 
     // The notice's line is selected in the data field, which takes the focus to show it.
     connect(chart, &ChartView::NoticeClicked, this, [this, data] {
@@ -234,7 +277,15 @@ bool WMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (drop->possibleActions() & Qt::CopyAction) drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (type == QEvent::Drop) OpenFiles(files);
+    if (type != QEvent::Drop) return true;
+    // One file dropped on the structure image is its picture; the box of a failure waits until
+    // the drop is over.
+    if (watched == WidgetOf(form_.Image1) && files.size() == 1) {
+        const QString file = files.front();
+        QTimer::singleShot(0, this, [this, file] { Dispatch([&] { form_.LoadPictureFromFile(file); }); });
+        return true;
+    }
+    OpenFiles(files);
     return true;
 }
 
@@ -260,6 +311,10 @@ void WMain::closeEvent(QCloseEvent* event) {
         binding_->Detach();
         emit Closing();
         event->accept();
+        // The program ends with its main window: its other windows (the large chart) go too.
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != this && other->isVisible()) other->close();
+        }
     } else {
         event->ignore();
     }

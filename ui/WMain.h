@@ -46,6 +46,8 @@ private:
     void WireImport();
     // A menu item's shortcut, working wherever the keyboard focus is inside `scope` (a panel).
     void WireShortCut(TMenuItem& item, const TControl& scope);
+    // The window's keys: Ctrl+S, Ctrl+O, Ctrl+Q, Ctrl+PgUp and Ctrl+PgDn.
+    void WireKeys();
 
     void FitToScreen();
 

@@ -134,6 +134,37 @@ TEST_F(CheckStrict, WarningsJoinTheFilesLineAndRaiseTheExitStatus) {
     }
 }
 
+// A data field's lines that were no points are saved as points of -1, which every reader drops:
+// the file keeps them, and --strict counts them in it.
+TEST_F(CheckStrict, PointsOfMinusOneAreCountedInTheFile) {
+    TSpeciesEntry entry = Sound();
+    entry.Spectra[0].XData = {-1, 9.2, 9.3, -1, 9.5};
+    entry.Spectra[0].YData = {-1, 1, -1, -1, 2};
+    entry.Spectra.push_back(Sound().Spectra[0]);
+    entry.Spectra[1].Title = QStringLiteral("He II");
+    entry.Spectra[1].XData = {9.2, -1};
+    entry.Spectra[1].YData = {1, 0.5};
+    const QString species = Species(QStringLiteral("minus.json"), entry);
+    WriteDatabaseFile(Path(QStringLiteral("db.json")), {Sound(), entry}, QStringLiteral("t"), QStringLiteral("1"),
+                      QStringLiteral("2024-01-01"));
+    const QString database = Path(QStringLiteral("db.json"));
+    const QString first = QStringLiteral("Spectrum 1 \"He I\": 3 points are -1 (lines that were not points)");
+    const QString second = QStringLiteral("Spectrum 2 \"He II\": 1 point is -1 (a line that was not a point)");
+
+    CheckRun run = Check({QStringLiteral("--strict")}, {species});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, species + QStringLiteral(": Species v1, 2 spectra; warning: ") + first + QStringLiteral("; warning: ") +
+                           second + u'\n');
+    run = Check({QStringLiteral("--strict")}, {database});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, database + QStringLiteral(": Database v1, 2 species, 3 spectra; warning: Entry2 (benzene): ") + first +
+                           QStringLiteral("; warning: Entry2 (benzene): ") + second + u'\n');
+    // Without --strict the file is just valid.
+    run = Check({}, {species});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, species + QStringLiteral(": Species v1, 2 spectra\n"));
+}
+
 TEST_F(CheckStrict, JsonGivesOneObjectPerFile) {
     const QString slipped = Species(QStringLiteral("slipped.json"), Slipped());
     const QString incomplete = Bytes(QStringLiteral("incomplete.json"), R"({"Type": "Species v1"})");

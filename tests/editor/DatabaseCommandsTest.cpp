@@ -113,7 +113,8 @@ TEST_F(DatabaseCommands, BuildFromSpeciesFilesInTheDialogsOrder) {
     EXPECT_EQ(form.Data[2].Species.Name, "New species");  // refused, stays as added
     EXPECT_EQ(form.Data[2].Spectra[0].Title, "New spectrum");
     EXPECT_EQ(form.Data[3].Species.Name, "C");
-    EXPECT_EQ(platform.errors, QStringList{"Species not found in JSON file. Load aborted."});
+    EXPECT_EQ(platform.errors, QStringList{QStringLiteral("Species not found in JSON file. Load aborted.\n"
+                                                          "File \"%1\", a spectrum document.").arg(Path("s.json"))});
     EXPECT_EQ(form.ISpecies(), 3);
     EXPECT_EQ(form.Edit1.Text(), "C");
     EXPECT_EQ(form.ListBox1.Items(), (QStringList{"() B", "() A", "() New species", "(C) C"}));

@@ -32,6 +32,7 @@ TEST_F(DocumentCommands, SavedSpeciesLoadsAgainAndReproducesThePanels) {
     Type(form.Memo4, QStringLiteral("12.6 1\r\n12.7 2"));
     Click(form.Button1);
     Type(form.Edit17, QStringLiteral("Second"));  // the panel's values are saved uncommitted
+    Type(form.Memo4, QStringLiteral("13 1"));
     platform.Choose(Path("water.json"));
     Click(form.Button7);
     EXPECT_FALSE(form.FSpeciesChanged);
@@ -57,6 +58,8 @@ TEST_F(DocumentCommands, SavedSpeciesLoadsAgainAndReproducesThePanels) {
 }
 
 TEST_F(DocumentCommands, CancelledDialogsDoNothing) {
+    Type(form.Memo4, QStringLiteral("13 1"));  // nothing for the checks before a save to ask about
+    form.SetDBChanged(false);
     const auto data = form.Data;
     for (TButton* button : {&form.Button6, &form.Button7, &form.Button8, &form.Button5}) {
         platform.Cancel();
@@ -85,8 +88,11 @@ TEST_F(DocumentCommands, FailedLoadsChangeNothing) {
     };
     const Case cases[] = {
         {&form.Button6, Path("bad.json"), QString()},
-        {&form.Button6, Path("spectrum.json"), QStringLiteral("Species not found in JSON file. Load aborted.")},
-        {&form.Button8, Path("bad.json"), QStringLiteral("Spectrum not found in JSON file. Load aborted.")},
+        // The refusal's own words, then the file and what it is.
+        {&form.Button6, Path("spectrum.json"),
+         QStringLiteral("Species not found in JSON file. Load aborted.\nFile \"%1\", a spectrum document.").arg(Path("spectrum.json"))},
+        {&form.Button8, Path("bad.json"),
+         QStringLiteral("Spectrum not found in JSON file. Load aborted.\nFile \"%1\", a species document.").arg(Path("bad.json"))},
         {&form.Button6, Path("missing.json"), QString()},
     };
     for (const Case& c : cases) {
@@ -144,6 +150,7 @@ TEST_F(DocumentCommands, LoneSurrogatesSurviveFileAndClipboard) {
     const QString title = QString(QChar(0xDC00)) + QChar(0xD800) + QStringLiteral(" band");
     Type(form.Edit1, name);
     Type(form.Edit17, title);
+    Type(form.Memo4, QStringLiteral("13 1"));
     platform.Choose(Path("water.json"));
     Click(form.Button7);
     EXPECT_TRUE(FileBytes("water.json").contains("\"Wat\\ud800er\""));
@@ -171,8 +178,8 @@ TEST_F(DocumentCommands, PasteIgnoresWhatIsNoSpectrum) {
     Type(form.Edit17, QStringLiteral("kept"));
     form.CommitSpectrum();
     const auto data = form.Data;
-    for (const ClipboardValue& value :
-         {ClipboardValue{QStringLiteral("12.5 3")}, ClipboardValue{}, ClipboardValue{QImage(2, 2, QImage::Format_RGB32)}}) {
+    for (const ClipboardValue& value : {ClipboardValue{QStringLiteral("no points here")}, ClipboardValue{},
+                                        ClipboardValue{QImage(2, 2, QImage::Format_RGB32)}}) {
         platform.clipboard = value;
         Click(form.Button15);
     }
@@ -180,8 +187,18 @@ TEST_F(DocumentCommands, PasteIgnoresWhatIsNoSpectrum) {
     EXPECT_TRUE(platform.errors.isEmpty());
     platform.clipboard = QStringLiteral("[1, 2]");
     Click(form.Button15);
-    EXPECT_EQ(platform.errors, QStringList{"Invalid class typecast."});
+    EXPECT_EQ(platform.errors, QStringList{"Invalid class typecast.\nThe clipboard holds JSON that is no spectrum."});
     EXPECT_EQ(form.Edit17.Text(), "kept");
+    // A species document, and another object: the reader's words, then what the clipboard holds.
+    platform.errors.clear();
+    platform.clipboard = FormatJSON(SpeciesDocument(Water()).Root());
+    Click(form.Button15);
+    platform.clipboard = QStringLiteral("{\"Name\": \"x\"}");
+    Click(form.Button15);
+    ASSERT_EQ(platform.errors.size(), 2);
+    EXPECT_TRUE(platform.errors[0].endsWith(".\nThe clipboard holds a species document, not a spectrum."));
+    EXPECT_EQ(platform.errors[1], "Member \"Title\" not found.\nThe clipboard holds JSON that is no spectrum.");
+    EXPECT_EQ(form.Data, data);
 
     platform.clipboardService = false;
     platform.clipboard = ClipboardValue{};
@@ -194,9 +211,36 @@ TEST_F(DocumentCommands, CloseAsksOnlyWithUnsavedChanges) {
     Click(form.Button1);
     Click(form.Button4);
     Type(form.Edit11, QStringLiteral("me"));
-    platform.answers = {true, false};
-    EXPECT_FALSE(form.UserCloseQuery());  // Yes: stay and save
+    platform.answers = {std::nullopt, false};
+    EXPECT_FALSE(form.UserCloseQuery());  // Esc: stay
     EXPECT_TRUE(form.UserCloseQuery());   // No: close
+}
+
+// Points copied from a spreadsheet or a text file, pasted with the spectrum panel's Paste, go into
+// the data field as the import would put them; the rest of the spectrum stays.
+TEST_F(DocumentCommands, PastedColumnsOfNumbersBecomeThePoints) {
+    Type(form.Edit17, QStringLiteral("kept"));
+    struct Case {
+        const char* name;
+        QString clipboard;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"tabs from a spreadsheet", QStringLiteral("Energy\tSignal\n9.2\t0.1\n9.3\t0.5\n"), {"9.2 0.1", "9.3 0.5"}},
+        {"a German spreadsheet", QStringLiteral("9,2;0,1\r\n9,3;0,5"), {"9.2 0.1", "9.3 0.5"}},
+        {"one line", QStringLiteral("12.5 3"), {"12.5 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Memo4.SetText(QStringLiteral("1 1"));
+        form.SetDBChanged(false);
+        platform.clipboard = c.clipboard;
+        Click(form.Button15);
+        EXPECT_EQ(form.Memo4.Lines(), c.lines);
+        EXPECT_EQ(form.Edit17.Text(), "kept");
+        EXPECT_TRUE(form.FSpeciesChanged);
+        EXPECT_TRUE(platform.errors.isEmpty());
+    }
 }
 
 // A species whose picture does not decode is shown all the same, with an empty image.
@@ -208,7 +252,7 @@ TEST_F(DocumentCommands, UndecodablePictureIsReportedAndTheRestShown) {
     form.Image1.SetPicture(QImage(3, 3, QImage::Format_ARGB32));
     platform.Choose(Path("broken.json"));
     Click(form.Button6);
-    EXPECT_EQ(platform.errors, QStringList{"Loading bitmap failed."});
+    EXPECT_EQ(platform.errors, QStringList{"Loading bitmap failed.\nThe species was loaded without its picture."});
     EXPECT_TRUE(IsEmptyPicture(form.Image1.Picture()));
     EXPECT_EQ(form.Edit6.Text(), "12.6");
     EXPECT_EQ(form.Edit17.Text(), "X");
@@ -216,9 +260,13 @@ TEST_F(DocumentCommands, UndecodablePictureIsReportedAndTheRestShown) {
     EXPECT_TRUE(form.FSpeciesChanged);
 }
 
-TEST_F(DocumentCommands, SpeciesFileWithoutSpectraKeepsTheCurrentOnes) {
-    Type(form.Edit17, QStringLiteral("mine"));
-    form.CommitSpectrum();
+// A species file without spectra gets one empty spectrum: the spectra shown before belong to
+// another species, and the next save would write them into this one's file.
+TEST_F(DocumentCommands, SpeciesFileWithoutSpectraLoadsWithOneEmptySpectrum) {
+    Type(form.Edit17, QStringLiteral("benzene X band"));
+    Type(form.Memo4, QStringLiteral("9.2 1\r\n9.3 2"));
+    Click(form.Button1);
+    ASSERT_EQ(form.Data[0].Spectra.size(), 2u);
     TSpeciesEntry entry = Water();
     entry.Spectra.clear();
     WriteSpeciesFile(Path("bare.json"), entry);
@@ -226,12 +274,24 @@ TEST_F(DocumentCommands, SpeciesFileWithoutSpectraKeepsTheCurrentOnes) {
     platform.Choose(Path("bare.json"));
     Click(form.Button6);
     EXPECT_EQ(form.Edit1.Text(), "Water");
-    EXPECT_EQ(form.Edit17.Text(), "mine");
-    EXPECT_EQ(form.Data[0].Spectra.size(), 1u);
+    EXPECT_EQ(form.Data[0].Spectra, std::vector<TSpectrum>(1));
+    EXPECT_EQ(form.Edit17.Text(), "");
+    EXPECT_TRUE(form.Memo4.Lines().isEmpty());
+    EXPECT_EQ(form.Text2.Text(), " (1/1)");
+    EXPECT_FALSE(form.FSpeciesChanged);
+
+    platform.answers = {true};  // save despite the empty spectrum
+    platform.Choose(Path("bare.json"));
+    Click(form.Button7);
+    const TSpeciesEntry saved = ReadSpeciesFile(Path("bare.json"));
+    ASSERT_EQ(saved.Spectra.size(), 1u);
+    EXPECT_TRUE(saved.Spectra[0].XData.empty());
+    EXPECT_EQ(saved.Spectra[0].Title, "");
 }
 
 TEST_F(DocumentCommands, FailedSaveKeepsTheUnsavedChangesFlag) {
     Type(form.Edit1, QStringLiteral("Water"));
+    Type(form.Memo4, QStringLiteral("13 1"));
     platform.Choose(Path("no/such/folder/water.json"));
     Click(form.Button7);
     ASSERT_EQ(platform.errors.size(), 1);

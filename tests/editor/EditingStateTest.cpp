@@ -41,8 +41,8 @@ TEST_F(EditingState, ChangingOnlyTheSpectrumKindIsAnUnsavedChange) {
     EXPECT_FALSE(form.FSpeciesChanged);
     User([&] { form.ComboBox1.UserChoose(3); });
     EXPECT_TRUE(form.FSpeciesChanged);
-    platform.answers = {true, false};
-    EXPECT_FALSE(form.UserCloseQuery());  // Yes: stay and save
+    platform.answers = {std::nullopt, false};
+    EXPECT_FALSE(form.UserCloseQuery());  // Esc: stay
     EXPECT_TRUE(form.UserCloseQuery());   // No: close
     EXPECT_EQ(platform.questions.size(), 2);
 }

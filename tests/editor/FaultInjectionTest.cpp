@@ -295,7 +295,7 @@ TEST_F(FaultInjection, EveryPngOfTheSuiteAsStructureImage) {
         EXPECT_EQ(form.Edit1.Text(), name);
         if (name.startsWith(QLatin1Char('x'))) {
             ++corrupt;
-            EXPECT_EQ(platform.errors, QStringList{"Loading bitmap failed."});
+            EXPECT_EQ(platform.errors, QStringList{"Loading bitmap failed.\nThe species was loaded without its picture."});
             EXPECT_TRUE(IsEmptyPicture(form.Image1.Picture()));
             EXPECT_TRUE(form.FSpeciesChanged);
         } else {

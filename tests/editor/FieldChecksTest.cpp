@@ -53,7 +53,9 @@ TEST_F(FieldChecks, TagButtonsWrapTheSelection) {
     const Case cases[] = {
         {&form.Edit3, "H2O", 1, 1, &form.SpeedButton2, "H<sub>2</sub>O", 13},
         {&form.Edit17, "x2", 1, 1, &form.SpeedButton1, "x<sup>2</sup>", 13},
-        {&form.Edit3, "CH", 2, 0, &form.SpeedButton2, "CH<sub></sub>", 13},
+        // Nothing selected: the caret goes between the empty pair, where the next key belongs.
+        {&form.Edit3, "CH", 2, 0, &form.SpeedButton2, "CH<sub></sub>", 7},
+        {&form.Memo3, "x", 0, 0, &form.SpeedButton1, "<sup></sup>x", 5},
         {&form.Memo2, "a\r\nb2", 4, 1, &form.SpeedButton2, "a\r\nb<sub>2</sub>", 16},
         {&form.Memo4, "1 2", 0, 1, &form.SpeedButton1, "1 2", -1},
     };

@@ -132,7 +132,8 @@ TEST_F(OpenFiles, EachKindGoesThroughItsOwnLoad) {
         {"database cut short", Write("cutdb.json", database.left(database.size() / 2)),
          notJson("cutdb.json", database.left(database.size() / 2)), "New species", "New spectrum", kSpeciesInput},
         {"unknown type", Write("other.json", "{\"Type\": \"Species v2\"}"),
-         "Species not found in JSON file. Load aborted.", "New species", "New spectrum", kSpeciesInput},
+         QStringLiteral("Species not found in JSON file. Load aborted.\nFile \"%1\".").arg(Path("other.json")),
+         "New species", "New spectrum", kSpeciesInput},
         {"database in UTF-16, which its loader refuses", Write("db16.json", [&] {
              QByteArray bytes("\xFF\xFE");
              const QString text = QString::fromUtf8(database.mid(3));
@@ -179,6 +180,8 @@ TEST_F(OpenFiles, TheDialogsProposeTheFilesOpenedAsTheirButtonsWould) {
     EXPECT_FALSE(form.FSpeciesChanged);
     TSpectrum band;
     band.Title = QStringLiteral("Band X");
+    band.XData = {9.5};
+    band.YData = {1};
     WriteSpectrumFile(Path("band.json"), band);
     Open({Path("band.json")});
 
@@ -233,16 +236,19 @@ TEST_F(OpenFiles, AMixOpensNothingAndNamesWhatDoesNotFit) {
 TEST_F(OpenFiles, UnsavedChangesAreAskedAboutFirst) {
     WriteDatabaseFile(Path("db.json"), {Entry("Water", {"w"})}, QStringLiteral("T"), QStringLiteral("1"),
                       QStringLiteral("d"));
-    const QString discard = QStringLiteral("The species has unsaved changes. Discard them?");
+    const QString species = QStringLiteral("The species has unsaved changes. Discard them?");
+    // Once the database is open, the unsaved changes are the database's.
+    const QString database = QStringLiteral("The database has unsaved changes. Discard them?");
     struct Case {
         const char* what;
         QStringList files;
         QString name;  // shown after Yes
+        QString discard;
     };
     const Case cases[] = {
-        {"species", {Species("Water")}, "Water"},
-        {"database", {Path("db.json")}, "Water"},
-        {"several species", {Species("A"), Species("B")}, "B"},
+        {"species", {Species("Water")}, "Water", species},
+        {"database", {Path("db.json")}, "Water", species},
+        {"several species", {Species("A"), Species("B")}, "B", database},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +258,7 @@ TEST_F(OpenFiles, UnsavedChangesAreAskedAboutFirst) {
         const QString caption = form.Caption();
         platform.answers = {false};
         Open(c.files);
-        EXPECT_EQ(platform.questions, QStringList{discard});
+        EXPECT_EQ(platform.questions, QStringList{c.discard});
         EXPECT_EQ(form.Edit1.Text(), "Mine");
         EXPECT_EQ(form.Data, data);
         EXPECT_EQ(form.Caption(), caption);
@@ -260,7 +266,7 @@ TEST_F(OpenFiles, UnsavedChangesAreAskedAboutFirst) {
 
         platform.answers = {true};
         Open(c.files);
-        EXPECT_EQ(platform.questions, QStringList{discard});
+        EXPECT_EQ(platform.questions, QStringList{c.discard});
         EXPECT_EQ(form.Edit1.Text(), c.name);
         EXPECT_FALSE(form.FSpeciesChanged);
         platform.questions.clear();

@@ -78,6 +78,8 @@ void ExpectSame(const Seen& restored, const Seen& before) {
     EXPECT_EQ(restored.proposals.SaveFile, before.proposals.SaveFile);
     EXPECT_EQ(restored.proposals.Folder, before.proposals.Folder);
     EXPECT_EQ(restored.proposals.SpectrumFile, before.proposals.SpectrumFile);
+    EXPECT_EQ(restored.proposals.DatabaseFile, before.proposals.DatabaseFile);
+    EXPECT_EQ(restored.proposals.ProposeSpeciesName, before.proposals.ProposeSpeciesName);
 }
 
 }  // namespace
@@ -111,7 +113,8 @@ TEST_F(RecoveryStateTest, AWindowRestoredFromTheFileIsTheWindowThatWasCopied) {
         Dispatch([&] { first.Memo1.UserType(QStringLiteral("benzol\r\n\r\n")); });
         Dispatch([&] { first.Edit2.UserType(QStringLiteral("seventy-eight")); });
         Dispatch([&] { first.Memo4.UserType(QStringLiteral("10 8\r\n\r\n")); });
-        first.SetProposals({Path("open.json"), Path("save.json"), dir.path(), Path("spectrum.json")});
+        first.SetProposals(
+            {Path("open.json"), Path("save.json"), dir.path(), Path("spectrum.json"), Path("database.json"), false});
         ASSERT_EQ(first.Data[first.FISpecies].Spectra.size(), database ? 1u : 2u);
         if (!database) {
             ASSERT_EQ(first.Data[0].Spectra[0].XData, (std::vector<double>{9.1, NO_VALUE, 9.3}));

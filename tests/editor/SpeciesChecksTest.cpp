@@ -22,6 +22,8 @@ protected:
         Type(form.Edit7, QStringLiteral("9.25"));
         Type(form.Edit9, QStringLiteral("10.1063/1.1234567"));
         Type(form.Edit12, QStringLiteral("10.1039/C5CP04572F"));
+        Type(form.Edit17, QStringLiteral("benzene X"));
+        Type(form.Memo4, QStringLiteral("9.2 0.1\r\n9.3 0.5"));
     }
 };
 
@@ -71,7 +73,23 @@ TEST_F(SpeciesChecks, WhatTheQuestionLists) {
         QStringList problems;  // none: no question at all
     };
     const Case cases[] = {
-        {"a new species", [] {}, {}},
+        {"a cleared species: no name, no title, no points",
+         [] {},
+         {"Species name: empty", "Spectrum 1 title: empty", "Spectrum 1: no points"}},
+        {"lines of the data field that are no points",
+         [&] {
+             TypeBenzene();
+             Type(form.Memo4, QStringLiteral("Energy Intensity\r\n9.1 nan\r\ninf 0.3\r\n9,2;0,1\r\n9.5\r\n9.6 1"));
+         },
+         {"Spectrum 1 \"benzene X\": 5 points are -1 (lines that were not points)"}},
+        {"a committed spectrum with a line that is no point, and a new one without points",
+         [&] {
+             TypeBenzene();
+             Type(form.Memo4, QStringLiteral("9.6 1\r\nI0 1.0e5 counts"));
+             Click(form.Button1);
+         },
+         {"Spectrum 1 \"benzene X\": 1 point is -1 (a line that was not a point)",
+          "Spectrum 2 \"benzene X\": no points"}},
         {"a species without slips", [&] { TypeBenzene(); }, {}},
         {"the spectrum on the panel, uncommitted",
          [&] {
@@ -79,7 +97,8 @@ TEST_F(SpeciesChecks, WhatTheQuestionLists) {
              Click(form.Button1);
              Type(form.Edit12, QStringLiteral("doi:10.1039/C5CP04572F"));
          },
-         {"Spectrum 2 DOI doi:10.1039/C5CP04572F: give the DOI alone, without \"doi:\" or a link"}},
+         {"Spectrum 2 DOI doi:10.1039/C5CP04572F: give the DOI alone, without \"doi:\" or a link",
+          "Spectrum 2 \"benzene X\": no points"}},
         {"a spectrum that is not shown",
          [&] {
              TypeBenzene();
@@ -87,7 +106,7 @@ TEST_F(SpeciesChecks, WhatTheQuestionLists) {
              Click(form.Button1);
              Type(form.Edit12, QStringLiteral("10.1039/C5CP04572F"));
          },
-         {"Spectrum 1 DOI 10.1039: no \"/\" after the registrant code"}},
+         {"Spectrum 1 DOI 10.1039: no \"/\" after the registrant code", "Spectrum 2 \"benzene X\": no points"}},
         {"a formula that does not read, and its InChI and mass are not compared",
          [&] {
              TypeBenzene();
@@ -125,6 +144,7 @@ TEST_F(SpeciesChecks, TheQuestionListsTenProblemsAndCountsTheRest) {
     for (int i = 0; i < 11; ++i) {
         Click(form.Button1);
         Type(form.Edit12, QStringLiteral("10.%1").arg(i + 2));
+        Type(form.Memo4, QStringLiteral("9.2 1"));
     }
     platform.answers = {false};
     Click(form.Button7);

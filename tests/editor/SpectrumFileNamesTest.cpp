@@ -46,6 +46,7 @@ TEST_F(SpectrumFileNames, SpectrumAndSpeciesDialogsProposeFilesOfTheirOwnKind) {
 
     // Before any file was chosen the proposal is the bare name from the title.
     Type(form.Edit17, QStringLiteral("X<sup>2</sup>B<sub>1</sub> band"));
+    Type(form.Memo4, QStringLiteral("12.6 1"));  // nothing for the checks before a save to ask about
     platform.Cancel();
     Click(form.Button5);
     EXPECT_EQ(platform.proposals.takeLast(), "X2B1 band.json");
@@ -53,7 +54,7 @@ TEST_F(SpectrumFileNames, SpectrumAndSpeciesDialogsProposeFilesOfTheirOwnKind) {
     Type(form.Edit1, QStringLiteral("Water"));
     platform.Choose(species);
     Click(form.Button7);
-    EXPECT_EQ(platform.proposals.takeLast(), "");
+    EXPECT_EQ(platform.proposals.takeLast(), "Water.json") << "the species' name, never another file";
 
     // The spectrum's own name, in the folder last used.
     platform.Choose(Path("sub/X2B1 band.json"));
@@ -79,6 +80,8 @@ TEST_F(SpectrumFileNames, SpectrumAndSpeciesDialogsProposeFilesOfTheirOwnKind) {
     // Loading a spectrum proposes that file too, and the file loaded becomes the last one.
     TSpectrum other;
     other.Title = QStringLiteral("Other");
+    other.XData = {9.5};
+    other.YData = {1};
     WriteSpectrumFile(Path("other.json"), other);
     platform.Choose(Path("other.json"));
     Click(form.Button8);
@@ -91,7 +94,8 @@ TEST_F(SpectrumFileNames, SpectrumAndSpeciesDialogsProposeFilesOfTheirOwnKind) {
     // spectrum file proposed next.
     platform.Choose(species);
     Click(form.Button8);
-    EXPECT_EQ(platform.errors, QStringList{"Spectrum not found in JSON file. Load aborted."});
+    EXPECT_EQ(platform.errors, QStringList{QStringLiteral("Spectrum not found in JSON file. Load aborted.\n"
+                                                          "File \"%1\", a species document.").arg(species)});
     platform.Cancel();
     Click(form.Button5);
     EXPECT_EQ(platform.proposals.takeLast(), Path("other.json"));

@@ -52,7 +52,7 @@ struct FileCase {
     std::optional<std::pair<int, int>> chosen;
     // What reading gives.
     std::vector<Point> points;
-    int commentLines = 0, notNumberLines = 0;
+    int commentLines = 0, notNumberLines = 0, oneNumberLines = 0;
 };
 
 const QByteArray kSpectrometer =
@@ -147,7 +147,7 @@ TEST(DataFile, RealLookingFilesGiveTheirPoints) {
         {"no numbers", kNoNumbers, "UTF-8", ColumnSeparator::Spaces, u'.', 0, 0, 1, 5, {}, std::nullopt, {}, 0, 3},
         // A column of intensities: energies from a start (0) and a step (1) until the user sets them.
         {"one column only", kSingleColumn, "UTF-8", ColumnSeparator::Spaces, u'.', 1, -1, 0, 1, {}, std::nullopt,
-         {{0, 0.1}, {1, 0.5}, {2, 1}}, 0, 0},
+         {{0, 0.1}, {1, 0.5}, {2, 1}}},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -172,6 +172,7 @@ TEST(DataFile, RealLookingFilesGiveTheirPoints) {
         EXPECT_EQ(points.headerLines, std::count(points.roles.begin(), points.roles.end(), LineRole::Header));
         EXPECT_EQ(points.commentLines, c.commentLines);
         EXPECT_EQ(points.notNumberLines, c.notNumberLines);
+        EXPECT_EQ(points.oneNumberLines, c.oneNumberLines);
         ASSERT_EQ(points.roles.size(), std::size_t(text.lines.size()));
         for (std::size_t i = 0; i < points.lineOfPoint.size(); ++i)
             EXPECT_EQ(points.roles[std::size_t(points.lineOfPoint[i])], LineRole::Point);
@@ -193,6 +194,18 @@ TEST(DataFile, PointsOfMinusOneAreCountedAndLeftOutOfTheText) {
     EXPECT_EQ(points.firstUnstoredLine, 1);
     EXPECT_EQ(points.StoredPoints(), 2u);
     EXPECT_EQ(PointLines(points), QStringList({"10 1", "12 2"}));
+}
+
+// A line of one number is counted as such, not among the lines without numbers.
+TEST(DataFile, LinesOfOneNumberAreCountedApart) {
+    const QStringList lines = {"9.2 0.1", "9.25", "n/a", "9.3 0.5", "9.35 ?", "end of scan", "9.4 1"};
+    DataFileLayout layout;
+    const DataFilePoints points = ReadDataFile(lines, layout);
+    EXPECT_EQ(PointLines(points), QStringList({"9.2 0.1", "9.3 0.5", "9.4 1"}));
+    EXPECT_EQ(points.oneNumberLines, 2);
+    EXPECT_EQ(points.firstOneNumberLine, 1);
+    EXPECT_EQ(points.notNumberLines, 2);
+    EXPECT_EQ(points.firstNotNumberLine, 2);
 }
 
 TEST(DataFile, FilesThatAreNoTextOrEmptySaySo) {

@@ -61,8 +61,9 @@ TEST(EnergyUnits, WavelengthsBecomeEnergiesInAscendingOrder) {
     EXPECT_NEAR(points.x[3], 12.39842, 1e-5);
     EXPECT_EQ(points.y, (std::vector<double>{2, 5, 6, 1})) << "equal energies keep the order of their lines";
     EXPECT_EQ(points.lineOfPoint, (std::vector<int>{4, 2, 3, 1}));
-    EXPECT_EQ(points.notNumberLines, 2) << "a wavelength of 0 and a word are no points";
+    EXPECT_EQ(points.notNumberLines, 1) << "a wavelength of 0 is no point";
     EXPECT_EQ(points.firstNotNumberLine, 5);
+    EXPECT_EQ(points.oneNumberLines, 1) << "a word and a number are no point";
     const QStringList text = PointLines(points);
     ASSERT_EQ(text.size(), 4);
     EXPECT_TRUE(text[1].startsWith("10.196")) << text[1].toStdString();

@@ -24,8 +24,12 @@
 // and which records what the editor asked and reported.
 class ScriptedPlatform : public Platform {
 public:
-    std::deque<bool> answers;              // Yes (true) or No, in order
+    // Yes (true) or No, in order; nothing for Esc, which cancels a question that can be cancelled
+    // and answers No to the others.
+    std::deque<std::optional<bool>> answers;
     QStringList questions;                 // every question asked
+    QStringList defaultNo;                 // the questions among them whose default is No
+    QStringList cancellable;               // those that Esc and the close button cancel
     QStringList errors;                    // every error shown
     std::deque<std::optional<QStringList>> fileChoices;  // nothing for a cancelled dialog
     QStringList proposals;                 // the file name each file dialog proposed
@@ -39,15 +43,15 @@ public:
     std::function<std::optional<QStringList>(const QString& fileName, const QByteArray& bytes, bool lineSpectrum)>
         importScript;
 
-    bool Confirm(const QString& question) override {
-        questions << question;
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << question.toStdString();
-            return true;
-        }
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
+    bool Confirm(const QString& question) override { return Answered(question).value_or(false); }
+    bool ConfirmDefaultNo(const QString& question) override {
+        defaultNo << question;
+        return Confirm(question);
+    }
+    Answer Ask(const QString& question) override {
+        cancellable << question;
+        const std::optional<bool> answer = Answered(question);
+        return !answer ? Answer::Cancel : *answer ? Answer::Yes : Answer::No;
     }
     void ShowError(const QString& message) override { errors << message; }
     bool RunOpenDialog(TFileDialog& dialog) override { return Choose(dialog); }
@@ -80,6 +84,17 @@ public:
     void Choose(const QString& file) { fileChoices.emplace_back(QStringList{file}); }
 
 private:
+    std::optional<bool> Answered(const QString& question) {
+        questions << question;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << question.toStdString();
+            return true;
+        }
+        const std::optional<bool> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
     bool Choose(TFileDialog& dialog) {
         proposals << dialog.FileName;
         if (fileChoices.empty()) {

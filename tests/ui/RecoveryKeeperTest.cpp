@@ -47,7 +47,8 @@ struct Program {
         Dispatch([&] { form.SetFocused(&form.Memo4); });
         Dispatch([&] { form.Memo4.UserType(QStringLiteral("12.6 1\r\n12.7 3\r\n")); });
         form.SetProposals({QStringLiteral("/data/water.json"), QStringLiteral("/data/water.json"),
-                           QStringLiteral("/data"), QStringLiteral("/data/second.json")});
+                           QStringLiteral("/data"), QStringLiteral("/data/second.json"),
+                           QStringLiteral("/data/database.json"), false});
     }
     bool WaitForCopy(int writes = 1) {
         return QTest::qWaitFor([&] { return keeper.Writes() >= writes; }, 20000);
@@ -265,12 +266,12 @@ TEST_F(Recovery, WritesOnlyAfterChanges) {
 }
 
 // No to the close question gives the work up: the copy goes at once, even while the program
-// still runs (another of its windows open); Esc or Yes keep the window and the copy.
+// still runs (another of its windows open); Esc keeps the window and the copy.
 TEST_F(Recovery, TheCloseQuestionsNoRemovesTheCopy) {
     Program program(Folder());
     program.Type(program.form.Edit1, QStringLiteral("Water"));
     ASSERT_TRUE(program.WaitForCopy());
-    program.platform.answers.push_back(true);  // Yes: keep the window to save
+    program.platform.answers.push_back(std::nullopt);  // Esc: the window stays
     program.window.close();
     QTest::qWait(700);
     EXPECT_TRUE(program.window.isVisible());

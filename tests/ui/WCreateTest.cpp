@@ -94,6 +94,8 @@ TEST_F(AssemblyDialog, LooksAsDesigned) {
         auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("Edit17"));
         ASSERT_TRUE(title);
         EXPECT_TRUE(title->hasFocus());
+        EXPECT_EQ(title->cursorPosition(), 0) << "the title shows its beginning";
+        EXPECT_FALSE(title->hasSelectedText());
         dialog.reject();
     });
     EXPECT_EQ(result, TFCreate::mrCancel);

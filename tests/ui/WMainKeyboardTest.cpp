@@ -3,6 +3,7 @@
 // box, a Tab or a button that turns grey, and which Alt combinations do something. The
 // questions here are the program's own modal message boxes, answered by key once they are up.
 
+#include "documents/Documents.h"
 #include "editor/TFMain.h"
 #include "support/TestSupport.h"
 #include "ui/MemoView.h"
@@ -11,8 +12,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -38,14 +41,33 @@ protected:
     ~Keyboard() override {
         answering.stop();
         EXPECT_TRUE(answers.empty()) << answers.size() << " answers left over";
+        EXPECT_TRUE(files.empty()) << files.size() << " files left over";
     }
 
     QWidget* Widget(const TControl& model) { return window.WidgetOf(model); }
     QLineEdit* Line(const TEdit& model) { return static_cast<QLineEdit*>(Widget(model)); }
     MemoView* Memo(const TMemo& model) { return static_cast<MemoView*>(Widget(model)); }
 
-    // The user answers the box that is up with a key: Return for Yes, Escape for No.
+    // The user answers the box that is up with a key: Return for Yes, Escape for No. A file
+    // dialog is answered with the next of `files`: a file name, or an empty one for Cancel.
     void AnswerBox() {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            chooser && chooser->isVisible()) {
+            if (files.empty()) {
+                ADD_FAILURE() << "unexpected file dialog";
+                chooser->reject();
+                return;
+            }
+            const QString file = files.front();
+            files.pop_front();
+            if (file.isEmpty()) {
+                chooser->reject();
+            } else {
+                chooser->selectFile(file);
+                QMetaObject::invokeMethod(chooser, "accept");
+            }
+            return;
+        }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         asked << box->text();
@@ -56,7 +78,11 @@ protected:
         }
         const Qt::Key key = answers.front();
         answers.pop_front();
-        QTest::keyClick(box, key);
+        // No key closes the box as the window manager's close button does.
+        if (key == Qt::Key_unknown)
+            box->close();
+        else
+            QTest::keyClick(box, key);
     }
 
     // Once a modal box is gone the window system makes the window active again, and Qt gives
@@ -85,7 +111,9 @@ protected:
     WMain window{form};
     QTimer answering;
     std::deque<Qt::Key> answers;
+    std::deque<QString> files;
     QStringList asked;
+    QTemporaryDir dir;
 };
 
 }  // namespace
@@ -164,11 +192,85 @@ TEST_F(Keyboard, ACommentTypedAfterAQuestionIsNotLostOnClose) {
     ExpectFocus(form.Memo3);
     QTest::keyClicks(Memo(form.Memo3), "computed with ezSpectrum");
 
-    answers = {Qt::Key_Return};  // Yes: keep the window open to save
+    // Yes: save, and save despite the spectrum without points; the file dialog is cancelled.
+    answers = {Qt::Key_Return, Qt::Key_Return};
+    files = {QString()};
     EXPECT_FALSE(window.close());
-    EXPECT_EQ(asked, QStringList({NumberQuestion, SaveQuestion}));
+    EXPECT_EQ(asked.mid(0, 2), QStringList({NumberQuestion, SaveQuestion}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(form.Memo3.Text(), "computed with ezSpectrum");
+    EXPECT_TRUE(form.FSpeciesChanged);
+}
+
+// Esc and the box's close button step back from closing; No closes without saving; Return (Yes)
+// saves and closes once the file is written.
+TEST_F(Keyboard, TheCloseQuestionCanBeSteppedBackFromAndItsYesSaves) {
+    QTest::mouseClick(Widget(form.Edit1), Qt::LeftButton);
+    QTest::keyClicks(Widget(form.Edit1), " of mine");
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
+        answers = {key};
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(form.FSpeciesChanged);
+        EXPECT_EQ(form.Edit1.Text(), "New species of mine");
+    }
+    EXPECT_EQ(asked, QStringList({SaveQuestion, SaveQuestion}));
+
+    // The review names the spectrum without points; Return saves anyway.
+    const QString file = dir.filePath(QStringLiteral("mine.json"));
+    answers = {Qt::Key_Return, Qt::Key_Return};
+    files = {file};
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ReadSpeciesFile(file).Species.Name, "New species of mine");
+    EXPECT_FALSE(form.FSpeciesChanged);
+}
+
+// Return on the program's own question whether to throw work away answers No.
+TEST_F(Keyboard, ReturnOnTheDiscardQuestionKeepsTheWork) {
+    QTest::mouseClick(Widget(form.Edit1), Qt::LeftButton);
+    QTest::keyClicks(Widget(form.Edit1), " of mine");
+    answers = {Qt::Key_Return};
+    QTest::mouseClick(Widget(form.Button19), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{"The species has unsaved changes. Discard them?"});
+    EXPECT_EQ(form.Edit1.Text(), "New species of mine");
+    EXPECT_TRUE(form.FSpeciesChanged);
+
+    answers = {Qt::Key_Escape};
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+}
+
+// Ctrl+S saves the species, Ctrl+Q closes the window with its question, and Return on a focused
+// button presses it.
+TEST_F(Keyboard, TheKeysPeopleExpect) {
+    QLineEdit* name = Line(form.Edit1);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, " of mine");
+    const QString file = dir.filePath(QStringLiteral("keys.json"));
+    answers = {Qt::Key_Return};  // save despite the spectrum without points
+    files = {file};
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadSpeciesFile(file).Species.Name, "New species of mine");
+    EXPECT_FALSE(form.FSpeciesChanged);
+    WindowActiveAgain();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_FALSE(form.FSpeciesChanged) << "the save completed the field's edit";
+
+    // Return on the add button adds a spectrum; Ctrl+PgUp and Ctrl+PgDn step.
+    Widget(form.Button1)->setFocus();
+    QTest::keyClick(Widget(form.Button1), Qt::Key_Return);
+    EXPECT_EQ(form.Data[0].Spectra.size(), 2u);
+    QTest::keyClick(Line(form.Edit11), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form.ISpectrum(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form.ISpectrum(), 1);
+
+    answers = {Qt::Key_Escape};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(asked.last(), SaveQuestion);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // Yes to "Delete spectrum?" leaves the delete button focused while spectra remain to delete;

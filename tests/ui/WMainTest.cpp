@@ -489,7 +489,7 @@ TEST_F(MainWindow, TheImagesContextMenuPastesAPicture) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, image->mapToGlobal(at));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Image1.Picture().isNull(); }, 3000));
-    EXPECT_EQ(items, QStringList{"Paste"});
+    EXPECT_EQ(items, (QStringList{"Paste", "Load picture from file..."}));
     EXPECT_EQ(form.Image1.Picture().size(), QSize(10, 10));
 }
 
