@@ -54,7 +54,7 @@ protected:
             "picture that does not decode adds \"; warning: ...\" to the line; the file stays\n"
             "valid. With --strict, the line also lists each slip the checks of the species and its\n"
             "spectra find (CAS check digit, mass against the sum formula, InChI formula, DOIs,\n"
-            "PubChem CID, ionization energies) as \"; warning: ...\".\n"
+            "PubChem CID, ionization energies, points kept as -1) as \"; warning: ...\".\n"
             "Exit status: 0 when every file is valid, 1 when a file is JSON but not a valid\n"
             "document (or, with --strict, has a warning), 2 when a file cannot be read or holds\n"
             "no valid JSON (the highest wins)."));
