@@ -58,8 +58,8 @@ protected:
             "whatever would stop format from rewriting the file. With --strict, the line also\n"
             "lists each slip the checks of the species and its spectra find (CAS check digit,\n"
             "mass against the sum formula, InChI formula, DOIs, PubChem CID, ionization\n"
-            "energies), repeated members and a species or spectrum file in UTF-8 without a\n"
-            "byte-order mark as \"; warning: ...\".\n"
+            "energies, points kept as -1), repeated members and a species or spectrum file in\n"
+            "UTF-8 without a byte-order mark as \"; warning: ...\".\n"
             "Exit status: 0 when every file is valid, 1 when a file is JSON but not a valid\n"
             "document (or, with --strict, has a warning), 2 when a file cannot be read or holds\n"
             "no valid JSON (the highest wins)."));
