@@ -115,6 +115,9 @@ public:
     TMenuItem MenuItem2{this, QStringLiteral("MenuItem2")};     // import points from a file
     TPopupMenu PopupMenu3{this, QStringLiteral("PopupMenu3")};  // right-click menu of the mass field
     TMenuItem MenuItem3{this, QStringLiteral("MenuItem3")};     // mass from the sum formula
+    TMenuItem MenuItem4{this, QStringLiteral("MenuItem4")};     // structure from InChI or SMILES (image)
+    TPopupMenu PopupMenu4{this, QStringLiteral("PopupMenu4")};  // right-click menu of the InChI field
+    TMenuItem MenuItem5{this, QStringLiteral("MenuItem5")};     // structure from InChI or SMILES (InChI)
 
 private:
     void BuildDatabasePanel();

@@ -2,6 +2,8 @@
 // The InChI library's structures to RDKit's molecule and back, and the library's calls under one lock.
 #include "molecule/InChIBridge.h"
 
+#include "molecule/Isolated.h"
+
 #include <GraphMol/GraphMol.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PeriodicTable.h>
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +29,8 @@ std::mutex& LibraryLock() {
 
 // A per-structure time-out in seconds: no text may hold the program for long.
 constexpr const char* kOptions = "-W2";
+// The helper process's bound, beyond the library's own time-out.
+constexpr int kTimeBoundMs = 3000;
 constexpr const char* kKeepLayers = "-FixedH -RecMet";
 
 std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
@@ -103,7 +109,15 @@ void AddDoubleBond(RDKit::RWMol& mol, const inchi_Stereo0D& stereo) {
     bond->setStereo(trans ? RDKit::Bond::STEREOTRANS : RDKit::Bond::STEREOCIS);
 }
 
-std::unique_ptr<RDKit::RWMol> MoleculeOf(const inchi_OutputStruct& structure, std::string& problem) {
+// The library's structure as the helper process hands it over.
+struct Structure {
+    std::vector<inchi_Atom> atom;
+    std::vector<inchi_Stereo0D> stereo0D;
+    int num_atoms = 0;
+    int num_stereo0D = 0;
+};
+
+std::unique_ptr<RDKit::RWMol> MoleculeOf(const Structure& structure, std::string& problem) {
     auto mol = std::make_unique<RDKit::RWMol>();
     const RDKit::PeriodicTable* table = RDKit::PeriodicTable::getTable();
     std::vector<std::array<int, 3>> isotopicH;  // atom, isotope, count
@@ -281,6 +295,65 @@ bool Describe(const RDKit::ROMol& source, bool drawn, Input& input, std::string&
     return true;
 }
 
+// What the helper process hands back: "E" and a reason, or "S" and the pieces below.
+class Message {
+public:
+    void Add(const std::string& text) { Add(std::uint32_t(text.size())), bytes_ += text; }
+    void Add(std::uint32_t n) { bytes_.append(reinterpret_cast<const char*>(&n), sizeof n); }
+    template <typename T>
+    void Add(const std::vector<T>& items) {
+        Add(std::uint32_t(items.size()));
+        bytes_.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+    }
+    std::string bytes_ = "S";
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    bool Take(std::size_t n, const char*& at) {
+        if (bytes_.size() - offset_ < n) return false;
+        at = bytes_.data() + offset_;
+        offset_ += n;
+        return true;
+    }
+    bool Get(std::uint32_t& n) {
+        const char* at = nullptr;
+        if (!Take(sizeof n, at)) return false;
+        std::memcpy(&n, at, sizeof n);
+        return true;
+    }
+    bool Get(std::string& text) {
+        std::uint32_t n = 0;
+        const char* at = nullptr;
+        if (!Get(n) || !Take(n, at)) return false;
+        text.assign(at, n);
+        return true;
+    }
+    template <typename T>
+    bool Get(std::vector<T>& items) {
+        std::uint32_t n = 0;
+        const char* at = nullptr;
+        if (!Get(n) || n > 100000 || !Take(n * sizeof(T), at)) return false;
+        items.resize(n);
+        std::memcpy(static_cast<void*>(items.data()), at, n * sizeof(T));
+        return true;
+    }
+    bool AtEnd() const { return offset_ == bytes_.size(); }
+    std::size_t offset_ = 1;
+
+private:
+    const std::string& bytes_;
+};
+
+std::string Refusal(const std::string& why) { return "E" + why; }
+
+// Runs the library in a helper process: it is old C code that crashes on some texts (an atom
+// number beyond the formula's atoms), and a crash must cost a message, never the user's work.
+IsolatedResult InLibrary(const std::function<std::string()>& work) { return RunIsolated(work, kTimeBoundMs); }
+
+std::string LibraryFailure(const IsolatedResult& result) { return "the InChI library failed on it (" + result.problem + ")"; }
+
 }  // namespace
 
 InChIStructure ReadInChI(const std::string& inchi) {
@@ -290,57 +363,101 @@ InChIStructure ReadInChI(const std::string& inchi) {
         result.problem = "it does not begin with \"InChI=1S/\" or \"InChI=1/\"";
         return result;
     }
-    std::lock_guard<std::mutex> guard(LibraryLock());
-    std::string text = inchi;
-    std::string keep = standard ? std::string(kOptions) : std::string(kKeepLayers) + " " + kOptions;
-    inchi_InputINCHI input{text.data(), keep.data()};
-    Output normalised;
-    GetINCHIfromINCHI(&input, &normalised.data);
-    if (Text(normalised.data.szInChI) != inchi) {
-        result.problem = "the InChI library does not read it";
+    const IsolatedResult answer = InLibrary([&]() -> std::string {
+        std::string text = inchi;
+        std::string keep = standard ? std::string(kOptions) : std::string(kKeepLayers) + " " + kOptions;
+        inchi_InputINCHI input{text.data(), keep.data()};
+        Output normalised;
+        GetINCHIfromINCHI(&input, &normalised.data);
+        if (Text(normalised.data.szInChI) != inchi) return Refusal("the InChI library does not read it");
+        std::string options = kOptions;
+        inchi_InputINCHI read{text.data(), options.data()};
+        OutputStruct structure;
+        const int status = GetStructFromINCHI(&read, &structure.data);
+        if ((status != inchi_Ret_OKAY && status != inchi_Ret_WARNING) || structure.data.num_atoms <= 0)
+            return Refusal("the InChI library does not read it");
+        // Its standard form straight from the library's own structure.
+        inchi_Input again{structure.data.atom, structure.data.stereo0D, options.data(), structure.data.num_atoms,
+                          structure.data.num_stereo0D};
+        Output stdOut;
+        const int stdStatus = GetStdINCHI(&again, &stdOut.data);
+        if (stdStatus != inchi_Ret_OKAY && stdStatus != inchi_Ret_WARNING) return Refusal("the InChI library gives no standard InChI for it");
+        Message message;
+        message.Add(Text(stdOut.data.szInChI));
+        message.Add(std::vector<inchi_Atom>(structure.data.atom, structure.data.atom + structure.data.num_atoms));
+        const int stereo = std::max(0, int(structure.data.num_stereo0D));
+        message.Add(std::vector<inchi_Stereo0D>(structure.data.stereo0D, structure.data.stereo0D + stereo));
+        return message.bytes_;
+    });
+    if (!answer.ok) {
+        result.problem = LibraryFailure(answer);
         return result;
     }
-    std::string options = kOptions;
-    inchi_InputINCHI read{text.data(), options.data()};
-    OutputStruct structure;
-    const int status = GetStructFromINCHI(&read, &structure.data);
-    if ((status != inchi_Ret_OKAY && status != inchi_Ret_WARNING) || structure.data.num_atoms <= 0) {
-        result.problem = "the InChI library does not read it";
+    if (answer.bytes.empty() || answer.bytes[0] != 'S') {
+        result.problem = answer.bytes.empty() ? LibraryFailure(answer) : answer.bytes.substr(1);
         return result;
     }
-    // Its standard form straight from the library's own structure.
-    inchi_Input again{structure.data.atom, structure.data.stereo0D, options.data(), structure.data.num_atoms,
-                      structure.data.num_stereo0D};
-    Output stdOut;
-    const int stdStatus = GetStdINCHI(&again, &stdOut.data);
-    if (stdStatus != inchi_Ret_OKAY && stdStatus != inchi_Ret_WARNING) {
-        result.problem = "the InChI library gives no standard InChI for it";
+    Reader reader(answer.bytes);
+    Structure structure;
+    if (!reader.Get(result.standard) || !reader.Get(structure.atom) || !reader.Get(structure.stereo0D) || !reader.AtEnd()) {
+        result.problem = "the InChI library's answer does not read";
         return result;
     }
-    result.standard = Text(stdOut.data.szInChI);
-    result.mol = MoleculeOf(structure.data, result.problem);
+    // A standard InChI that normalises to itself is its own standard form; the structure the
+    // library rebuilds can lose what it holds (a charge of +5 comes back as +2).
+    if (standard) result.standard = inchi;
+    structure.num_atoms = int(structure.atom.size());
+    structure.num_stereo0D = int(structure.stereo0D.size());
+    result.mol = MoleculeOf(structure, result.problem);
     return result;
 }
 
-std::string StandardInChI(const RDKit::ROMol& mol, bool drawn, std::string* problem) {
-    Input input;
+std::vector<std::string> StandardInChIs(const std::vector<const RDKit::ROMol*>& mols, bool drawn, std::string* problem) {
+    std::vector<std::string> inchis(mols.size());
+    std::vector<Input> inputs(mols.size());
+    std::vector<bool> described(mols.size(), false);
     std::string why;
-    if (!Describe(mol, drawn, input, why)) {
+    for (std::size_t i = 0; i < mols.size(); ++i) described[i] = Describe(*mols[i], drawn, inputs[i], why);
+    if (std::find(described.begin(), described.end(), true) == described.end()) {
         if (problem) *problem = why;
-        return {};
+        return inchis;
     }
-    std::lock_guard<std::mutex> guard(LibraryLock());
-    std::string options = kOptions;
-    inchi_Input in{input.atoms.data(), input.stereo.empty() ? nullptr : input.stereo.data(), options.data(),
-                   AT_NUM(input.atoms.size()), AT_NUM(input.stereo.size())};
-    Output out;
-    const int status = GetStdINCHI(&in, &out.data);
-    if ((status == inchi_Ret_OKAY || status == inchi_Ret_WARNING) && out.data.szInChI) return out.data.szInChI;
-    if (problem) *problem = Text(out.data.szMessage).empty() ? "the InChI library gives no InChI for it" : Text(out.data.szMessage);
-    return {};
+    const IsolatedResult answer = InLibrary([&]() -> std::string {
+        Message message;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            std::string inchi, options = kOptions;
+            if (described[i]) {
+                Input& input = inputs[i];
+                inchi_Input in{input.atoms.data(), input.stereo.empty() ? nullptr : input.stereo.data(), options.data(),
+                               AT_NUM(input.atoms.size()), AT_NUM(input.stereo.size())};
+                Output out;
+                const int status = GetStdINCHI(&in, &out.data);
+                if (status == inchi_Ret_OKAY || status == inchi_Ret_WARNING) inchi = Text(out.data.szInChI);
+                if (inchi.empty() && i == 0) why = Text(out.data.szMessage);
+            }
+            message.Add(inchi);
+        }
+        message.Add(why);
+        return message.bytes_;
+    });
+    Reader reader(answer.bytes);
+    bool read = answer.ok && !answer.bytes.empty();
+    for (std::size_t i = 0; read && i < inchis.size(); ++i) read = reader.Get(inchis[i]);
+    if (read) read = reader.Get(why) && reader.AtEnd();
+    if (!read) {
+        std::fill(inchis.begin(), inchis.end(), std::string());
+        why = answer.ok ? "the InChI library's answer does not read" : LibraryFailure(answer);
+    }
+    if (problem && inchis.front().empty()) *problem = why.empty() ? "the InChI library gives no InChI for it" : why;
+    return inchis;
+}
+
+std::string StandardInChI(const RDKit::ROMol& mol, bool drawn, std::string* problem) {
+    return StandardInChIs({&mol}, drawn, problem).front();
 }
 
 std::string InChIKey(const std::string& inchi) {
+    // Hashing a text the library has already read: no need for a helper process.
     std::lock_guard<std::mutex> guard(LibraryLock());
     char key[32] = {}, extra1[80] = {}, extra2[80] = {};
     if (GetINCHIKeyFromINCHI(inchi.c_str(), 0, 0, key, extra1, extra2) != INCHIKEY_OK) return {};

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Between the InChI library's structures and RDKit's molecule; every call into the library.
+// Between the InChI library's structures and RDKit's molecule; every call into the library,
+// most of them in a helper process.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace RDKit {
 class ROMol;
@@ -26,6 +28,9 @@ InChIStructure ReadInChI(const std::string& inchi);
 // atoms, bonds and the molecule's stereo tags, or, when `drawn`, from the 2D coordinates of its
 // first conformer and its wedged bonds, as a reader of the drawing would take it.
 std::string StandardInChI(const RDKit::ROMol& mol, bool drawn, std::string* problem = nullptr);
+// The same for several molecules at once, in one helper process; empty where there is none.
+std::vector<std::string> StandardInChIs(const std::vector<const RDKit::ROMol*>& mols, bool drawn,
+                                        std::string* problem = nullptr);
 
 // The InChIKey of a valid InChI, or empty.
 std::string InChIKey(const std::string& inchi);

@@ -47,15 +47,27 @@ std::unique_ptr<RDKit::RWMol> UsualTautomer(std::unique_ptr<RDKit::RWMol> mol, c
         made.setReassignStereo(false);
         return made;
     }();
-    const RDKit::MolStandardize::TautomerEnumeratorResult tautomers = enumerator.enumerate(*mol);
-    int best = RDKit::MolStandardize::TautomerScoringFunctions::scoreTautomer(*mol);
-    for (const RDKit::ROMOL_SPTR& tautomer : tautomers.tautomers()) {
+    const std::vector<RDKit::ROMOL_SPTR> tautomers = enumerator.enumerate(*mol).tautomers();
+    std::vector<const RDKit::ROMol*> better;
+    const int own = RDKit::MolStandardize::TautomerScoringFunctions::scoreTautomer(*mol);
+    std::vector<int> scores;
+    for (const RDKit::ROMOL_SPTR& tautomer : tautomers) {
         const int score = RDKit::MolStandardize::TautomerScoringFunctions::scoreTautomer(*tautomer);
-        if (score <= best || StandardInChI(*tautomer, false) != standard) continue;
-        best = score;
-        mol = std::make_unique<RDKit::RWMol>(*tautomer);
+        if (score <= own) continue;
+        better.push_back(tautomer.get());
+        scores.push_back(score);
     }
-    return mol;
+    if (better.empty()) return mol;
+    // One helper process for all of them.
+    const std::vector<std::string> inchis = StandardInChIs(better, false);
+    int best = own;
+    const RDKit::ROMol* chosen = nullptr;
+    for (std::size_t i = 0; i < better.size(); ++i) {
+        if (scores[i] <= best || inchis[i] != standard) continue;
+        best = scores[i];
+        chosen = better[i];
+    }
+    return chosen ? std::make_unique<RDKit::RWMol>(*chosen) : std::move(mol);
 }
 
 QString Markup(const std::map<QString, qint64>& counts, int charge, bool radical) {

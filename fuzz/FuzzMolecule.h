@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the two molecule readers' targets check of every text that reads as a molecule.
+#pragma once
+
+#include "FuzzSupport.h"
+
+#include "chemistry/SumFormula.h"
+#include "molecule/Molecule.h"
+
+// The structure dialog reads the text, shows the values and draws the molecule; none of it may
+// crash or hang, and what it proposes must hold together.
+inline void CheckMolecule(const QString& text) {
+    const Molecule molecule = ReadMolecule(text);
+    FUZZ_CHECK(molecule.Valid() == (molecule.data != nullptr));
+    if (!molecule.Valid()) {
+        FUZZ_CHECK(molecule.inchi.isEmpty() || !molecule.problem.isEmpty());
+        FUZZ_CHECK(!DrawMolecule(molecule).problem.isEmpty());
+        return;
+    }
+    FUZZ_CHECK(molecule.inchi.startsWith(QLatin1String("InChI=1S/")));
+    FUZZ_CHECK(molecule.inchiKey.size() == 27);
+    // The formula the dialog fills reads as a sum formula with the molecule's charge.
+    const SumFormula formula = ReadSumFormula(molecule.formula);
+    FUZZ_CHECK(formula.Valid());
+    FUZZ_CHECK(formula.charge == molecule.charge);
+    FUZZ_CHECK(molecule.mass.has_value() == molecule.massProblem.isEmpty());
+    // The standard InChI it proposes reads back as itself.
+    // (Unless the library crashes or hangs on its own InChI, which its helper process reports.)
+    const Molecule again = ReadMolecule(molecule.inchi);
+    FUZZ_CHECK(again.Valid() || again.problem.contains(QLatin1String("the InChI library failed on it")));
+    FUZZ_CHECK(!again.Valid() || again.inchi == molecule.inchi);
+    const MoleculeDrawing drawing = DrawMolecule(molecule);
+    FUZZ_CHECK(drawing.problem.isEmpty() == !drawing.svg.isEmpty());
+}
