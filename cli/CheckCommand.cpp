@@ -4,6 +4,7 @@
 #include "JsonLine.h"
 
 #include "chemistry/EntryChecks.h"
+#include "molecule/MoleculeChecks.h"
 #include "records/Markup.h"
 #include "records/StructureImage.h"
 
@@ -132,12 +133,12 @@ private:
     // The editor's checks of a species before it is saved; in a database, of every entry,
     // named by its member and its species.
     static QStringList ChemistryWarnings(const LoadedFile& file) {
-        if (file.type == kSpeciesType) return EntryProblems(file.species);
+        if (file.type == kSpeciesType) return EntryProblemsWithMolecule(file.species);
         if (file.type == kSpectrumType) return SpectrumProblems(file.spectrum, 1);
         QStringList warnings;
         for (std::size_t i = 0; i < file.entries.size(); ++i) {
             const QString entry = QStringLiteral("Entry%1 (%2): ").arg(i + 1).arg(StripTags(file.entries[i].Species.Name));
-            for (const QString& problem : EntryProblems(file.entries[i])) warnings << entry + problem;
+            for (const QString& problem : EntryProblemsWithMolecule(file.entries[i])) warnings << entry + problem;
         }
         return warnings;
     }

@@ -2,6 +2,7 @@
 #include "editor/TFMain.h"
 
 #include "chemistry/EntryChecks.h"
+#include "molecule/MoleculeChecks.h"
 #include "editor/Platform.h"
 #include "records/Failure.h"
 #include "records/NumberText.h"
@@ -34,7 +35,7 @@ QStringList TFMain::EntryProblemsOnPanels() const {
     species.VIE = Edit7.Text();
     species.AIE_Comment = Edit9.Text();
     species.VIE_Comment = Edit10.Text();
-    QStringList problems = SpeciesProblems(species);
+    QStringList problems = SpeciesProblemsWithMolecule(species);
 
     const std::vector<TSpectrum>& spectra = Data.at(FISpecies).Spectra;
     for (int i = 0; i < int(spectra.size()); ++i) {

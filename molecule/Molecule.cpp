@@ -135,7 +135,7 @@ std::unique_ptr<RDKit::RWMol> ReadSmiles(const std::string& smiles, QString& pro
 
 }  // namespace
 
-Molecule ReadMolecule(QStringView input) {
+Molecule ReadMolecule(QStringView input, bool forDrawing) {
     QuietLibraries();
     Molecule molecule;
     const QString text = input.trimmed().toString();
@@ -165,7 +165,7 @@ Molecule ReadMolecule(QStringView input) {
                 return molecule;
             }
             molecule.inchi = QString::fromStdString(read.standard);
-            mol = HasMobileHydrogen(read.standard) ? UsualTautomer(std::move(read.mol), read.standard) : std::move(read.mol);
+            mol = forDrawing && HasMobileHydrogen(read.standard) ? UsualTautomer(std::move(read.mol), read.standard) : std::move(read.mol);
         } else {
             mol = ReadSmiles(latin, molecule.problem);
             if (!mol) return molecule;

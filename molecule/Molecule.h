@@ -32,7 +32,9 @@ struct Molecule {
 
 // Reads an InChI (a text beginning with "InChI=", standard or not) or else a SMILES; white space
 // around the text is ignored. Never throws: a text that is neither says why in `problem`.
-Molecule ReadMolecule(QStringView text);
+// `forDrawing` picks the tautomer chemists draw where an InChI leaves it open; the checks, which
+// need only the formula and the charge, save that time.
+Molecule ReadMolecule(QStringView text, bool forDrawing = true);
 
 // The drawing as SVG, and what it does not show where the standard InChI read back from its
 // atoms, bonds and wedges differs from the molecule's ("the cis/trans configuration").
