@@ -303,7 +303,7 @@ public:
     template <typename T>
     void Add(const std::vector<T>& items) {
         Add(std::uint32_t(items.size()));
-        bytes_.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
+        if (!items.empty()) bytes_.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
     }
     std::string bytes_ = "S";
 };
@@ -336,7 +336,7 @@ public:
         const char* at = nullptr;
         if (!Get(n) || n > 100000 || !Take(n * sizeof(T), at)) return false;
         items.resize(n);
-        std::memcpy(static_cast<void*>(items.data()), at, n * sizeof(T));
+        if (n > 0) std::memcpy(static_cast<void*>(items.data()), at, n * sizeof(T));
         return true;
     }
     bool AtEnd() const { return offset_ == bytes_.size(); }
