@@ -7,16 +7,44 @@
 #include "chemistry/EntryChecks.h"
 #include "molecule/Molecule.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+// The molecule, its drawing and picture for one text, made away from the window's thread.
+struct StructureDialog::Preview {
+    QString given;
+    Molecule molecule;
+    MoleculeDrawing drawing;
+    QImage picture;
+};
 
 namespace {
 
 // The preview follows typing once the keys pause this long.
 constexpr int kPauseMs = 300;
+
+// One worker for every dialog: previews are made one after another, never two at once.
+QThreadPool& PreviewThread() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+StructureDialog::Preview MakePreview(const QString& given) {
+    StructureDialog::Preview preview;
+    preview.given = given;
+    preview.molecule = ReadMolecule(given);
+    if (!preview.molecule.Valid()) return preview;
+    preview.drawing = DrawMolecule(preview.molecule);
+    if (preview.drawing.problem.isEmpty()) preview.picture = RenderDrawing(preview.drawing.svg);
+    return preview;
+}
 
 }  // namespace
 
@@ -48,40 +76,60 @@ StructureDialog::StructureDialog(const StructureFields& current, QWidget* parent
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &StructureDialog::UpdateNow);
     connect(text_, &QLineEdit::textEdited, this, [this] {
+        // OK stays as it is: pressed now, it waits for the preview of this text.
         pause_.start();
-        buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+        acceptWhenReady_ = false;
     });
     UpdateNow();
 }
 
 void StructureDialog::UpdateNow() {
     pause_.stop();
+    const quint64 serial = ++serial_;
+    pending_ = true;
     const QString given = text_->text().trimmed();
-    const Molecule molecule = ReadMolecule(given);
+    QPointer<StructureDialog> self(this);
+    PreviewThread().start([self, serial, given] {
+        Preview preview = MakePreview(given);
+        // Back on the window's thread; the dialog may be gone by then.
+        QMetaObject::invokeMethod(
+            qApp, [self, serial, preview = std::move(preview)] {
+                if (self) self->Show(serial, preview);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool StructureDialog::Ready() const { return !pause_.isActive() && !pending_; }
+
+void StructureDialog::Show(quint64 serial, const Preview& preview) {
+    if (serial != serial_) return;
+    pending_ = false;
+    const Molecule& molecule = preview.molecule;
     QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
     if (!molecule.Valid()) {
         status_->setText(molecule.problem);
         rows_->SetRows({});
         ok->setEnabled(false);
+        acceptWhenReady_ = false;
         return;
     }
     QStringList notes;
-    const MoleculeDrawing drawing = DrawMolecule(molecule);
-    QImage picture;
-    if (drawing.problem.isEmpty()) picture = RenderDrawing(drawing.svg);
-    else notes << drawing.problem;
-    if (!drawing.unfaithful.isEmpty()) notes << drawing.unfaithful;
+    if (!preview.drawing.problem.isEmpty()) notes << preview.drawing.problem;
+    if (!preview.drawing.unfaithful.isEmpty()) notes << preview.drawing.unfaithful;
     if (!molecule.massProblem.isEmpty()) notes << molecule.massProblem;
 
     std::vector<FieldProposal> rows;
+    const QString& given = preview.given;
     // An InChI already standard needs no row of its own; a SMILES always becomes one.
     if (!molecule.fromInChI || molecule.inchi != given) ProposeText(rows, kInChIRow, current_.inchi, molecule.inchi, given);
     ProposeText(rows, kFormulaRow, current_.formula, molecule.formula, given);
     if (molecule.mass) ProposeText(rows, kMassRow, current_.mass, MassText(*molecule.mass), given);
-    ProposePicture(rows, current_.picture, picture);
+    ProposePicture(rows, current_.picture, preview.picture);
     rows_->SetRows(std::move(rows));
     status_->setText(notes.join(QLatin1Char('\n')));
     ok->setEnabled(true);
+    if (acceptWhenReady_) QDialog::accept();
 }
 
 StructureFill StructureDialog::Fill() const { return FillOfTickedRows(rows_->Rows()); }
@@ -89,6 +137,16 @@ StructureFill StructureDialog::Fill() const { return FillOfTickedRows(rows_->Row
 void StructureDialog::accept() {
     // Return right after a key reads the text first: OK fills what the text says.
     if (pause_.isActive()) UpdateNow();
+    if (pending_) {
+        acceptWhenReady_ = true;
+        return;
+    }
+    // The preview of this very text said it is no molecule.
     if (!buttons_->button(QDialogButtonBox::Ok)->isEnabled()) return;
     QDialog::accept();
+}
+
+void StructureDialog::reject() {
+    acceptWhenReady_ = false;
+    QDialog::reject();
 }

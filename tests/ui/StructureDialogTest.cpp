@@ -30,6 +30,9 @@ const QString kButene = QStringLiteral("InChI=1S/C4H8/c1-3-4-2/h3-4H,1-2H3/b4-3+
 QCheckBox* Box(StructureDialog& dialog, const QString& row) { return dialog.findChild<ProposalRows*>()->CheckBoxOf(row); }
 QPushButton* Ok(StructureDialog& dialog) { return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
 
+// The preview is made in a worker thread; the tests wait for it as the user would.
+void WaitForPreview(StructureDialog& dialog) { EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Ready(); }, 10000)); }
+
 QImage Picture(QColor colour) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(colour);
@@ -57,6 +60,7 @@ TEST(StructureDialog, PrefilledFromTheInChIFieldAndRowsTickedByTheRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StructureDialog dialog(c.current);
+        WaitForPreview(dialog);
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("Text"))->text(), c.current.inchi);
         EXPECT_TRUE(Ok(dialog)->isEnabled());
         const std::pair<QString, std::optional<bool>> rows[] = {
@@ -72,6 +76,7 @@ TEST(StructureDialog, PrefilledFromTheInChIFieldAndRowsTickedByTheRules) {
 
 TEST(StructureDialog, FillHoldsExactlyTheTickedRows) {
     StructureDialog dialog({"CC(N)=O", "C<sub>2</sub>H<sub>5</sub>NO", "1", Picture(Qt::blue)});
+    WaitForPreview(dialog);
     // Formula equal: not offered. The user ticks the mass and unticks the InChI.
     ASSERT_EQ(Box(dialog, kFormulaRow), nullptr);
     Box(dialog, kMassRow)->setChecked(true);
@@ -91,19 +96,27 @@ TEST(StructureDialog, FillHoldsExactlyTheTickedRows) {
 
 TEST(StructureDialog, TextThatIsNoMoleculeSaysWhyAndLeavesOkDisabled) {
     StructureDialog dialog({"", "", "", QImage()});
+    WaitForPreview(dialog);
     EXPECT_FALSE(Ok(dialog)->isEnabled());
     auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("Text"));
     QTest::keyClicks(text, "C1CC");
     dialog.UpdateNow();
+    WaitForPreview(dialog);
     EXPECT_FALSE(Ok(dialog)->isEnabled());
     EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("Status"))->text().startsWith("Not a valid SMILES"));
     EXPECT_EQ(dialog.findChild<ProposalRows*>()->Rows().size(), 0u);
+    // Return on a text that is no molecule does nothing.
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     // The preview follows 300 ms after the last key, not at every key.
     QTest::keyClick(text, Qt::Key_1);
-    EXPECT_FALSE(Ok(dialog)->isEnabled());
+    EXPECT_FALSE(dialog.Ready());
     EXPECT_EQ(Box(dialog, kFormulaRow), nullptr);
-    QTest::qWait(450);
+    QTest::qWait(200);
+    EXPECT_EQ(Box(dialog, kFormulaRow), nullptr) << "no preview before the pause is over";
+    WaitForPreview(dialog);
     EXPECT_TRUE(Ok(dialog)->isEnabled());
     ASSERT_NE(Box(dialog, kFormulaRow), nullptr);
     EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("Status"))->text().isEmpty());
@@ -153,7 +166,7 @@ TEST_F(StructureInWindow, ReturnFillsTheFieldsAsTypedAndMarksTheSpeciesChanged) 
 
 TEST_F(StructureInWindow, EscapeAndCancelChangeNothing) {
     for (const Qt::Key key : {Qt::Key_Escape}) {
-        RunDialog(kBenzene, key, [](StructureDialog& dialog) { ASSERT_TRUE(Ok(dialog)->isEnabled()); });
+        RunDialog(kBenzene, key, [](StructureDialog& dialog) { WaitForPreview(dialog); });
         EXPECT_EQ(form.Edit4.Text(), kBenzene);
         EXPECT_EQ(form.Edit3.Text(), QString());
         EXPECT_EQ(form.Edit2.Text(), QString());
@@ -165,6 +178,7 @@ TEST_F(StructureInWindow, EscapeAndCancelChangeNothing) {
         auto* dialog = qobject_cast<StructureDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = true;
+        WaitForPreview(*dialog);
         Box(*dialog, kMassRow)->setChecked(false);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
