@@ -24,11 +24,16 @@ inline void CheckMolecule(const QString& text) {
     FUZZ_CHECK(formula.Valid());
     FUZZ_CHECK(formula.charge == molecule.charge);
     FUZZ_CHECK(molecule.mass.has_value() == molecule.massProblem.isEmpty());
-    // The standard InChI it proposes reads back as itself.
-    // (Unless the library crashes or hangs on its own InChI, which its helper process reports.)
+    // The standard InChI it proposes reads back as a valid InChI, which then reads back as itself
+    // (the library rebuilds absurd structures as others: CO with a charge of +5 as +2); unless the
+    // library crashes or hangs on it, which its helper process reports.
     const Molecule again = ReadMolecule(molecule.inchi);
     FUZZ_CHECK(again.Valid() || again.problem.contains(QLatin1String("the InChI library failed on it")));
-    FUZZ_CHECK(!again.Valid() || again.inchi == molecule.inchi);
+    if (again.Valid()) {
+        const Molecule third = ReadMolecule(again.inchi);
+        FUZZ_CHECK(third.Valid() || third.problem.contains(QLatin1String("the InChI library failed on it")));
+        FUZZ_CHECK(!third.Valid() || third.inchi == again.inchi);
+    }
     const MoleculeDrawing drawing = DrawMolecule(molecule);
     FUZZ_CHECK(drawing.problem.isEmpty() == !drawing.svg.isEmpty());
 }

@@ -403,9 +403,9 @@ InChIStructure ReadInChI(const std::string& inchi) {
         result.problem = "the InChI library's answer does not read";
         return result;
     }
-    // A standard InChI that normalises to itself is its own standard form; the structure the
-    // library rebuilds can lose what it holds (a charge of +5 comes back as +2).
-    if (standard) result.standard = inchi;
+    // The standard InChI is that of the structure the library read, which the molecule, its
+    // formula and its drawing describe: the library passes some texts that are not canonical
+    // ("(H2,5,7,6,8)"), and rebuilds absurd ones as something else (a charge of +5 on CO as +2).
     structure.num_atoms = int(structure.atom.size());
     structure.num_stereo0D = int(structure.stereo0D.size());
     result.mol = MoleculeOf(structure, result.problem);

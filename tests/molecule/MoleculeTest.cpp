@@ -130,6 +130,11 @@ TEST(Molecule, KeyAndStandardFormOfANonStandardInChI) {
     const Molecule fixed = ReadMolecule(u"InChI=1/C5H5NO/c7-5-3-1-2-4-6-5/h1-4H,(H,6,7)/f/h6H");
     ASSERT_TRUE(fixed.Valid()) << fixed.problem.toStdString();
     EXPECT_EQ(fixed.inchi, QStringLiteral("InChI=1S/C5H5NO/c7-5-3-1-2-4-6-5/h1-4H,(H,6,7)"));
+
+    // The library passes a mobile-hydrogen list out of order; the standard InChI is the canonical one.
+    const Molecule shuffled = ReadMolecule(u"InChI=1S/C4H4N2O2/c7-3-1-2-5-4(8)6-3/h1-2H,(H2,5,7,6,8)");
+    ASSERT_TRUE(shuffled.Valid()) << shuffled.problem.toStdString();
+    EXPECT_EQ(shuffled.inchi, QStringLiteral("InChI=1S/C4H4N2O2/c7-3-1-2-5-4(8)6-3/h1-2H,(H2,5,6,7,8)"));
 }
 
 // Texts that are neither: each says why, none crashes or hangs.
