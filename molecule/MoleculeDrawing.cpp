@@ -18,8 +18,9 @@
 
 namespace {
 
-// The bond length in pixels of a full-size picture: benzene about a fifth of its width.
-constexpr double kBondLength = 46.0;
+// The bond length in pixels of a full-size picture: benzene about a quarter of its width, so
+// that the image field shows small molecules legibly without blowing them up.
+constexpr double kBondLength = 60.0;
 // Larger molecules would take too long to lay out for a preview, and show nothing at this size.
 constexpr int kMaxDrawnAtoms = 250;
 
