@@ -489,7 +489,10 @@ TEST_F(MainWindow, TheImagesContextMenuPastesAPicture) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, image->mapToGlobal(at));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Image1.Picture().isNull(); }, 3000));
-    EXPECT_EQ(items, QStringList{"Paste"});
+    // Paste, then the structure dialog (its shortcut shown after a tab).
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], "Paste");
+    EXPECT_TRUE(items[1].startsWith("Structure from InChI or SMILES...")) << items[1].toStdString();
     EXPECT_EQ(form.Image1.Picture().size(), QSize(10, 10));
 }
 
