@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <GraphMol/RingInfo.h>
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -23,6 +26,16 @@ namespace {
 constexpr double kBondLength = 60.0;
 // Larger molecules would take too long to lay out for a preview, and show nothing at this size.
 constexpr int kMaxDrawnAtoms = 250;
+
+// CoordGen's macrocycle builder takes seconds for rings of a hundred atoms (found by fuzzing);
+// RDKit's own layout draws such rings in milliseconds.
+constexpr std::size_t kMaxCoordGenRing = 30;
+
+std::size_t LargestRing(const RDKit::ROMol& mol) {
+    std::size_t largest = 0;
+    for (const std::vector<int>& ring : mol.getRingInfo()->atomRings()) largest = std::max(largest, ring.size());
+    return largest;
+}
 
 // The layers of a standard InChI by their letter ("" for the formula).
 std::map<QString, QString> Layers(const QString& inchi) {
@@ -73,7 +86,7 @@ MoleculeDrawing DrawMolecule(const Molecule& molecule, QSize size) {
             // A global switch of the depictor; CoordGen lays out rings and macrocycles as chemists draw them.
             static std::mutex lock;
             std::lock_guard<std::mutex> guard(lock);
-            RDDepict::preferCoordGen = true;
+            RDDepict::preferCoordGen = LargestRing(mol) <= kMaxCoordGenRing;
             RDDepict::compute2DCoords(mol);
         }
         RDKit::MolDraw2DUtils::prepareMolForDrawing(mol);
