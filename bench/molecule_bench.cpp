@@ -12,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -40,6 +43,17 @@ const Case kCases[] = {
      200},
 };
 
+// CPU time of this process and of its finished children (the InChI library's helper processes)
+// in ms: on a machine shared with other work the wall time says more about the others.
+double CpuMs() {
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return double(own.tv_sec) * 1e3 + double(own.tv_nsec) / 1e6 + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -53,7 +67,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    std::printf("%-26s %5s %9s %9s %9s %9s %8s\n", "molecule", "heavy", "read ms", "draw ms", "png ms", "total ms", "target");
+    std::printf("%-26s %5s %9s %9s %9s %9s %8s %8s\n", "molecule", "heavy", "read ms", "draw ms", "png ms", "total ms", "cpu ms",
+                "target");
     bool allMet = true;
     for (const Case& c : kCases) {
         const Molecule fromSmiles = ReadMolecule(QString::fromLatin1(c.smiles));
@@ -62,9 +77,10 @@ int main(int argc, char** argv) {
             allMet = false;
             continue;
         }
-        std::vector<double> read, draw, png, total;
+        std::vector<double> read, draw, png, total, cpu;
         QString unfaithful;
         for (int r = 0; r < repetitions; ++r) {
+            const double cpuStart = CpuMs();
             QElapsedTimer clock;
             clock.start();
             const Molecule molecule = ReadMolecule(fromSmiles.inchi);
@@ -79,11 +95,12 @@ int main(int argc, char** argv) {
             draw.push_back(double(t2 - t1) / 1e6);
             png.push_back(double(t3 - t2) / 1e6);
             total.push_back(double(t3) / 1e6);
+            cpu.push_back(CpuMs() - cpuStart);
         }
         const double median = Median(total);
         allMet = allMet && median < c.targetMs;
-        std::printf("%-26s %5d %9.1f %9.1f %9.1f %9.1f %6.0f %s%s\n", c.name, fromSmiles.heavyAtoms, Median(read), Median(draw),
-                    Median(png), median, c.targetMs, median < c.targetMs ? "met" : "MISSED",
+        std::printf("%-26s %5d %9.1f %9.1f %9.1f %9.1f %8.1f %6.0f %s%s\n", c.name, fromSmiles.heavyAtoms, Median(read),
+                    Median(draw), Median(png), median, Median(cpu), c.targetMs, median < c.targetMs ? "met" : "MISSED",
                     unfaithful.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + unfaithful + u')'));
     }
     return allMet ? 0 : 1;
