@@ -24,14 +24,15 @@ inline void CheckMolecule(const QString& text) {
     FUZZ_CHECK(formula.Valid());
     FUZZ_CHECK(formula.charge == molecule.charge);
     FUZZ_CHECK(molecule.mass.has_value() == molecule.massProblem.isEmpty());
-    // The standard InChI it proposes reads back as a valid InChI, which then reads back as itself
-    // (the library rebuilds absurd structures as others: CO with a charge of +5 as +2); unless the
-    // library crashes or hangs on it, which its helper process reports.
+    // The standard InChI it proposes reads back, as an InChI that then reads back as itself. The
+    // library rebuilds absurd structures as others (CO with a charge of +5 as +2), some of which
+    // RDKit refuses (O[3H-] comes back as H2O with the charge on the oxygen, which then has too
+    // many bonds): those read as no valid InChI, with the reason.
     const Molecule again = ReadMolecule(molecule.inchi);
-    FUZZ_CHECK(again.Valid() || again.problem.contains(QLatin1String("the InChI library failed on it")));
+    FUZZ_CHECK(again.Valid() || again.problem.startsWith(QLatin1String("Not a valid InChI: ")));
     if (again.Valid()) {
         const Molecule third = ReadMolecule(again.inchi);
-        FUZZ_CHECK(third.Valid() || third.problem.contains(QLatin1String("the InChI library failed on it")));
+        FUZZ_CHECK(third.Valid() || third.problem.startsWith(QLatin1String("Not a valid InChI: ")));
         FUZZ_CHECK(!third.Valid() || third.inchi == again.inchi);
     }
     const MoleculeDrawing drawing = DrawMolecule(molecule);
