@@ -2,6 +2,7 @@
 // The InChI library's structures to RDKit's molecule and back, and the library's calls under one lock.
 #include "molecule/InChIBridge.h"
 
+#include "molecule/HelperMessage.h"
 #include "molecule/Isolated.h"
 
 #include <GraphMol/GraphMol.h>
@@ -295,57 +296,6 @@ bool Describe(const RDKit::ROMol& source, bool drawn, Input& input, std::string&
     return true;
 }
 
-// What the helper process hands back: "E" and a reason, or "S" and the pieces below.
-class Message {
-public:
-    void Add(const std::string& text) { Add(std::uint32_t(text.size())), bytes_ += text; }
-    void Add(std::uint32_t n) { bytes_.append(reinterpret_cast<const char*>(&n), sizeof n); }
-    template <typename T>
-    void Add(const std::vector<T>& items) {
-        Add(std::uint32_t(items.size()));
-        if (!items.empty()) bytes_.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T));
-    }
-    std::string bytes_ = "S";
-};
-
-class Reader {
-public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-    bool Take(std::size_t n, const char*& at) {
-        if (bytes_.size() - offset_ < n) return false;
-        at = bytes_.data() + offset_;
-        offset_ += n;
-        return true;
-    }
-    bool Get(std::uint32_t& n) {
-        const char* at = nullptr;
-        if (!Take(sizeof n, at)) return false;
-        std::memcpy(&n, at, sizeof n);
-        return true;
-    }
-    bool Get(std::string& text) {
-        std::uint32_t n = 0;
-        const char* at = nullptr;
-        if (!Get(n) || !Take(n, at)) return false;
-        text.assign(at, n);
-        return true;
-    }
-    template <typename T>
-    bool Get(std::vector<T>& items) {
-        std::uint32_t n = 0;
-        const char* at = nullptr;
-        if (!Get(n) || n > 100000 || !Take(n * sizeof(T), at)) return false;
-        items.resize(n);
-        if (n > 0) std::memcpy(static_cast<void*>(items.data()), at, n * sizeof(T));
-        return true;
-    }
-    bool AtEnd() const { return offset_ == bytes_.size(); }
-    std::size_t offset_ = 1;
-
-private:
-    const std::string& bytes_;
-};
-
 std::string Refusal(const std::string& why) { return "E" + why; }
 
 // Runs the library in a helper process: it is old C code that crashes on some texts (an atom
@@ -382,7 +332,7 @@ InChIStructure ReadInChI(const std::string& inchi) {
         Output stdOut;
         const int stdStatus = GetStdINCHI(&again, &stdOut.data);
         if (stdStatus != inchi_Ret_OKAY && stdStatus != inchi_Ret_WARNING) return Refusal("the InChI library gives no standard InChI for it");
-        Message message;
+        helper::Message message;
         message.Add(Text(stdOut.data.szInChI));
         message.Add(std::vector<inchi_Atom>(structure.data.atom, structure.data.atom + structure.data.num_atoms));
         const int stereo = std::max(0, int(structure.data.num_stereo0D));
@@ -397,7 +347,7 @@ InChIStructure ReadInChI(const std::string& inchi) {
         result.problem = answer.bytes.empty() ? LibraryFailure(answer) : answer.bytes.substr(1);
         return result;
     }
-    Reader reader(answer.bytes);
+    helper::Reader reader(answer.bytes);
     Structure structure;
     if (!reader.Get(result.standard) || !reader.Get(structure.atom) || !reader.Get(structure.stereo0D) || !reader.AtEnd()) {
         result.problem = "the InChI library's answer does not read";
@@ -423,7 +373,7 @@ std::vector<std::string> StandardInChIs(const std::vector<const RDKit::ROMol*>& 
         return inchis;
     }
     const IsolatedResult answer = InLibrary([&]() -> std::string {
-        Message message;
+        helper::Message message;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             std::string inchi, options = kOptions;
             if (described[i]) {
@@ -440,7 +390,7 @@ std::vector<std::string> StandardInChIs(const std::vector<const RDKit::ROMol*>& 
         message.Add(why);
         return message.bytes_;
     });
-    Reader reader(answer.bytes);
+    helper::Reader reader(answer.bytes);
     bool read = answer.ok && !answer.bytes.empty();
     for (std::size_t i = 0; read && i < inchis.size(); ++i) read = reader.Get(inchis[i]);
     if (read) read = reader.Get(why) && reader.AtEnd();
