@@ -81,6 +81,7 @@ public:
     QString Today() override { return QStringLiteral("2026-01-15"); }
     int ShowModal(TFCreate&) override { return 2; }
     std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
+    std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
 };
 
 // A photoelectron band on a slowly decaying background, with a little ripple so that the

@@ -38,6 +38,7 @@ public:
     QString Today() override { return QStringLiteral("2026-01-15"); }
     int ShowModal(TFCreate&) override { return 2; }
     std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
+    std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
 };
 
 TSpectrum Spectrum(int points, int seed) {

@@ -6,6 +6,7 @@
 
 #include "chemistry/EntryChecks.h"
 #include "documents/Json.h"
+#include "molecule/MoleculeChecks.h"
 #include "records/Markup.h"
 #include "records/NumberText.h"
 #include "records/StructureImage.h"
@@ -146,12 +147,12 @@ private:
     // The editor's checks of a species before it is saved; in a database, of every entry,
     // named by its member and its species.
     static QStringList ChemistryWarnings(const LoadedFile& file) {
-        if (file.type == kSpeciesType) return EntryProblems(file.species);
+        if (file.type == kSpeciesType) return EntryProblemsWithMolecule(file.species);
         if (file.type == kSpectrumType) return SpectrumProblems(file.spectrum, 1);
         QStringList warnings;
         for (std::size_t i = 0; i < file.entries.size(); ++i) {
             const QString entry = QStringLiteral("Entry%1 (%2): ").arg(i + 1).arg(StripTags(file.entries[i].Species.Name));
-            for (const QString& problem : EntryProblems(file.entries[i])) warnings << entry + problem;
+            for (const QString& problem : EntryProblemsWithMolecule(file.entries[i])) warnings << entry + problem;
         }
         return warnings;
     }

@@ -16,6 +16,7 @@ std::unique_ptr<Command> MakeSplitCommand();
 std::unique_ptr<Command> MakeListCommand();
 std::unique_ptr<Command> MakePointsCommand();
 std::unique_ptr<Command> MakePlotCommand();
+std::unique_ptr<Command> MakeMoleculeCommand();
 
 // Every command, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> AllCommands();

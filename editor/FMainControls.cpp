@@ -334,4 +334,14 @@ void TFMainControls::BuildComponents() {
     MenuItem3.ShortCut = QStringLiteral("Ctrl+M");
     PopupMenu3.Items.push_back(&MenuItem3);
     Edit2.PopupMenu = &PopupMenu3;
+
+    // The structure dialog, from the picture's menu and the InChI field's; Ctrl+Shift+D in the
+    // species panel (Ctrl+D deletes a character in text fields).
+    for (TMenuItem* item : {&MenuItem5, &MenuItem6}) {
+        item->Text = QStringLiteral("Structure from InChI or SMILES...");
+        item->ShortCut = QStringLiteral("Ctrl+Shift+D");
+    }
+    PopupMenu1.Items.push_back(&MenuItem5);
+    PopupMenu4.Items.push_back(&MenuItem6);
+    Edit4.PopupMenu = &PopupMenu4;
 }

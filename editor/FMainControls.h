@@ -117,6 +117,9 @@ public:
     TMenuItem MenuItem3{this, QStringLiteral("MenuItem3")};     // mass from the sum formula
     TMenuItem MenuItem4{this, QStringLiteral("MenuItem4")};     // load a picture from a file
     TOpenDialog OpenDialog3{this, QStringLiteral("OpenDialog3")};  // a picture file
+    TMenuItem MenuItem5{this, QStringLiteral("MenuItem5")};     // structure from InChI or SMILES (image)
+    TPopupMenu PopupMenu4{this, QStringLiteral("PopupMenu4")};  // right-click menu of the InChI field
+    TMenuItem MenuItem6{this, QStringLiteral("MenuItem6")};     // structure from InChI or SMILES (InChI)
 
 private:
     void BuildDatabasePanel();

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "editor/FieldProposals.h"
+
 #include <optional>
 #include <variant>
 
@@ -57,4 +59,8 @@ public:
     // the user took, or nothing when cancelled. `lineSpectrum` draws the preview as sticks.
     virtual std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
                                                        bool lineSpectrum) = 0;
+
+    // Shows the structure dialog over the fields' current values; returns the values of the
+    // rows the user left ticked, or nothing when cancelled.
+    virtual std::optional<StructureFill> RunStructureDialog(const StructureFields& current) = 0;
 };

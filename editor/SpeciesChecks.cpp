@@ -2,6 +2,7 @@
 #include "editor/TFMain.h"
 
 #include "chemistry/EntryChecks.h"
+#include "molecule/MoleculeChecks.h"
 #include "editor/Platform.h"
 #include "records/Failure.h"
 #include "records/NumberText.h"
@@ -36,7 +37,7 @@ QStringList TFMain::EntryProblemsOnPanels() const {
     species.AIE_Comment = Edit9.Text();
     species.VIE_Comment = Edit10.Text();
     QStringList problems = SpeciesNameProblems(Edit1.Text());
-    problems << SpeciesProblems(species);
+    problems << SpeciesProblemsWithMolecule(species);
 
     const std::vector<TSpectrum>& spectra = Data.at(FISpecies).Spectra;
     for (int i = 0; i < int(spectra.size()); ++i) {

@@ -75,6 +75,8 @@ void TFMain::WireEvents() {
     MenuItem2.OnClick = handler(&TFMain::MenuItem2Click);
     MenuItem3.OnClick = handler(&TFMain::MenuItem3Click);
     MenuItem4.OnClick = handler(&TFMain::MenuItem4Click);
+    MenuItem5.OnClick = handler(&TFMain::MenuItem5Click);
+    MenuItem6.OnClick = handler(&TFMain::MenuItem5Click);
     Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
     Chart1.SpeciesSource = [this] { return SpeciesChartsOnPanels(); };
     // The picture's keys do what its menu and its clear button do.

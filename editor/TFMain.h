@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/FMainControls.h"
+#include "editor/FieldProposals.h"
 #include "records/Records.h"
 
 #include <optional>
@@ -63,6 +64,8 @@ public:
     void LoadPictureFromFile(const QString& fileName);
     // Mass from sum formula: the mass field's right-click menu and Ctrl+M.
     void MenuItem3Click(TComponent* sender);
+    // Structure from InChI or SMILES: the picture's and the InChI field's menus, Ctrl+Shift+D.
+    void MenuItem5Click(TComponent* sender);
     // The chart's notice of lines that are not points: selects the first of them.
     void Chart1NoticeClick(TComponent* sender);
     void Timer1Timer(TComponent* sender);
@@ -191,6 +194,10 @@ public:
     // Puts the points that a text reads as, by the import's detection, into the data field as
     // one edit; a text without points changes nothing.
     void PastePoints(const QString& text);
+
+    // Fills the structure dialog's ticked values into their fields as the user's own edits
+    // would: the fields notify, the species counts as changed, the checks run at Save.
+    void FillStructureFields(const StructureFill& fill);
 
     // The problems the checks find in the species as the panel shows it and in all of its
     // spectra, the one on the panel included; nothing is committed.

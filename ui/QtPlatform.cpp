@@ -2,6 +2,7 @@
 #include "ui/QtPlatform.h"
 
 #include "ui/ImportDialog.h"
+#include "ui/StructureDialog.h"
 
 #include "editor/ControlsSimple.h"
 #include "records/Markup.h"
@@ -204,4 +205,10 @@ std::optional<QStringList> QtPlatform::RunImportDialog(const QString& fileName, 
     ImportDialog dialog(fileName, bytes, lineSpectrum, window_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.PointLines();
+}
+
+std::optional<StructureFill> QtPlatform::RunStructureDialog(const StructureFields& current) {
+    StructureDialog dialog(current, window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Fill();
 }

@@ -26,6 +26,7 @@ public:
     int ShowModal(TFCreate& dialog) override;
     std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
                                                bool lineSpectrum) override;
+    std::optional<StructureFill> RunStructureDialog(const StructureFields& current) override;
 
 private:
     QPointer<QWidget> window_;

@@ -95,6 +95,8 @@ WMain::WMain(TFMain& form, QWidget* parent)
     WireImport();
     // Ctrl+M anywhere in the species panel fills the mass, as the mass field's menu does.
     WireShortCut(form_.MenuItem3, form_.Panel1);
+    // Ctrl+Shift+D there opens the structure dialog, as the picture's and InChI field's menus do.
+    WireShortCut(form_.MenuItem5, form_.Panel1);
     WireKeys();
 }
 

@@ -71,6 +71,24 @@ protected:
 
 }  // namespace
 
+// The InChI is read into its molecule: one the InChI library cannot read, and one of another charge.
+TEST_F(CheckStrict, TheInChIsMoleculeIsCheckedAgainstTheSumFormula) {
+    TSpeciesEntry unreadable = Sound();
+    unreadable.Species.InChI = QStringLiteral("InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6");
+    TSpeciesEntry ion = Sound();
+    ion.Species.Formula = QStringLiteral("H2SO4");
+    ion.Species.Mass = 98.07;
+    ion.Species.CAS = QString();
+    ion.Species.InChI = QStringLiteral("InChI=1S/H2O4S/c1-5(2,3)4/h(H2,1,2,3,4)/p-2");
+    const QString first = Species(QStringLiteral("unreadable.json"), unreadable);
+    const QString second = Species(QStringLiteral("ion.json"), ion);
+    const CheckRun run = Check({QStringLiteral("--strict")}, {first, second});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, first + QStringLiteral(": Species v1, 1 spectrum; warning: InChI: not a valid InChI\n") + second +
+                           QStringLiteral(": Species v1, 1 spectrum; warning: InChI: its molecule is O4S, the sum formula H2O4S: "
+                                          "H none, not 2; warning: InChI: its molecule's charge is 2-, the sum formula's none\n"));
+}
+
 TEST_F(CheckStrict, WarningsJoinTheFilesLineAndRaiseTheExitStatus) {
     const QString slipped = Species(QStringLiteral("slipped.json"), Slipped());
     const QString sound = Species(QStringLiteral("sound.json"), Sound());

@@ -113,6 +113,21 @@ TEST_F(SpeciesChecks, WhatTheQuestionLists) {
              Type(form.Edit3, QStringLiteral("C6H6+"));
          },
          {"Sum formula C6H6+: \"+\" outside a superscript (a charge is written <sup>+</sup>)"}},
+        {"an InChI the InChI library cannot read",
+         [&] {
+             TypeBenzene();
+             Type(form.Edit4, QStringLiteral("InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6"));
+         },
+         {"InChI: not a valid InChI"}},
+        {"the InChI's molecule is the ion, the sum formula the acid",
+         [&] {
+             TypeBenzene();
+             Type(form.Edit2, QStringLiteral("98.07"));
+             Type(form.Edit3, QStringLiteral("H<sub>2</sub>SO<sub>4</sub>"));
+             Type(form.Edit4, QStringLiteral("InChI=1S/H2O4S/c1-5(2,3)4/h(H2,1,2,3,4)/p-2"));
+         },
+         {"InChI: its molecule is O4S, the sum formula H2O4S: H none, not 2",
+          "InChI: its molecule's charge is 2-, the sum formula's none"}},
         {"a mass that is no number is not compared",
          [&] {
              TypeBenzene();

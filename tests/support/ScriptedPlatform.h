@@ -42,6 +42,8 @@ public:
     // What the user takes in the import dialog, given the file; nothing for Cancel.
     std::function<std::optional<QStringList>(const QString& fileName, const QByteArray& bytes, bool lineSpectrum)>
         importScript;
+    // What the user fills in the structure dialog, given the fields; nothing for Cancel.
+    std::function<std::optional<StructureFill>(const StructureFields& current)> structureScript;
 
     bool Confirm(const QString& question) override { return Answered(question).value_or(false); }
     bool ConfirmDefaultNo(const QString& question) override {
@@ -77,6 +79,14 @@ public:
             return std::nullopt;
         }
         return importScript(fileName, bytes, lineSpectrum);
+    }
+
+    std::optional<StructureFill> RunStructureDialog(const StructureFields& current) override {
+        if (!structureScript) {
+            ADD_FAILURE() << "unexpected structure dialog";
+            return std::nullopt;
+        }
+        return structureScript(current);
     }
 
     // Cancelled dialogs.

@@ -489,7 +489,11 @@ TEST_F(MainWindow, TheImagesContextMenuPastesAPicture) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, image->mapToGlobal(at));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Image1.Picture().isNull(); }, 3000));
-    EXPECT_EQ(items, (QStringList{"Paste", "Load picture from file..."}));
+    // Paste, the picture from a file, then the structure dialog (its shortcut shown after a tab).
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], "Paste");
+    EXPECT_EQ(items[1], "Load picture from file...");
+    EXPECT_TRUE(items[2].startsWith("Structure from InChI or SMILES...")) << items[2].toStdString();
     EXPECT_EQ(form.Image1.Picture().size(), QSize(10, 10));
 }
 

@@ -170,7 +170,7 @@ TEST_F(WindowInUse, APictureFileDroppedOnTheImageOrLoadedFromItsMenuIsThePicture
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, image->mapToGlobal(at));
     QApplication::sendEvent(image, &event);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Image1.Picture().width() == 1000; }, 3000));
-    EXPECT_EQ(items, (QStringList{"Paste", "Load picture from file..."}));
+    EXPECT_EQ(items.mid(0, 2), (QStringList{"Paste", "Load picture from file..."}));
     EXPECT_EQ(form.Image1.Picture().size(), QSize(1000, 250));
     EXPECT_TRUE(platform.proposals.size() == 1 && platform.fileChoices.empty());
 }

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// specdb molecule: an InChI's or a SMILES' standard InChI, key, formula, charge and mass, and its drawing.
+#include "Commands.h"
+#include "JsonLine.h"
+
+#include "molecule/Molecule.h"
+#include "records/Failure.h"
+#include "records/FileWriting.h"
+#include "records/StructureImage.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kMinSide = 16, kMaxSide = 4000;
+
+class MoleculeCommand : public Command {
+public:
+    QString Name() const override { return QStringLiteral("molecule"); }
+    QString Summary() const override { return QStringLiteral("Tells a molecule's InChI, key, formula and mass; draws it."); }
+
+protected:
+    void Describe(QCommandLineParser& parser) override {
+        parser.setApplicationDescription(QStringLiteral(
+            "Reads TEXT, an InChI (standard or not) or a SMILES, and prints the molecule's\n"
+            "standard InChI, InChIKey, sum formula (in the editor's markup), net charge and\n"
+            "molar mass, one 'name: value' line each, as the editor's structure dialog fills\n"
+            "them. With -o it draws the molecule as the dialog does: OUT.png on white, or\n"
+            "OUT.svg. Exit 1, with the reason, when TEXT is neither a valid InChI nor a valid\n"
+            "SMILES."));
+        parser.addOption(output_);
+        parser.addOption(size_);
+        parser.addOption(json_);
+        parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("An InChI or a SMILES (quote it for the shell)."));
+    }
+    int MinimumArguments() const override { return 1; }
+    int MaximumArguments() const override { return 1; }
+
+    int Execute(const QCommandLineParser& parser, CommandOutput& output) override {
+        const QString out = parser.value(output_);
+        const bool svg = out.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+        if (!out.isEmpty() && !svg && !out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            return UsageError(QStringLiteral("'%1' does not end in .png or .svg").arg(out), output);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$")).match(parser.value(size_));
+        const QSize size = match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+        if (size.width() < kMinSide || size.height() < kMinSide || size.width() > kMaxSide || size.height() > kMaxSide) {
+            return UsageError(QStringLiteral("--size must be WIDTHxHEIGHT, each from %1 to %2 pixels, not '%3'")
+                                  .arg(kMinSide)
+                                  .arg(kMaxSide)
+                                  .arg(parser.value(size_)),
+                              output);
+        }
+
+        const Molecule molecule = ReadMolecule(parser.positionalArguments().constFirst());
+        if (!molecule.Valid()) {
+            output.err << "specdb molecule: " << molecule.problem << "\n";
+            return kInvalidDocument;
+        }
+        const QString mass = molecule.mass ? QString::number(*molecule.mass, 'f', 3) : QString();
+        if (parser.isSet(json_)) {
+            output.out << "{\"InChI\":" << JsonString(molecule.inchi) << ",\"InChIKey\":" << JsonString(molecule.inchiKey)
+                       << ",\"Formula\":" << JsonString(molecule.formula) << ",\"Charge\":" << molecule.charge
+                       << ",\"Mass\":" << (mass.isEmpty() ? QStringLiteral("null") : mass);
+            if (!molecule.massProblem.isEmpty()) output.out << ",\"MassProblem\":" << JsonString(molecule.massProblem);
+            output.out << "}\n";
+        } else {
+            output.out << "InChI: " << molecule.inchi << "\nInChIKey: " << molecule.inchiKey << "\nFormula: " << molecule.formula
+                       << "\nCharge: " << molecule.charge << "\nMass: "
+                       << (mass.isEmpty() ? QStringLiteral("none (") + molecule.massProblem + u')' : mass) << "\n";
+        }
+        if (out.isEmpty()) return kSuccess;
+        return Draw(molecule, out, svg, size, output);
+    }
+
+private:
+    static int Draw(const Molecule& molecule, const QString& out, bool svg, QSize size, CommandOutput& output) {
+        const MoleculeDrawing drawing = DrawMolecule(molecule, size);
+        if (!drawing.problem.isEmpty()) {
+            output.err << "specdb molecule: " << drawing.problem << "\n";
+            return kInvalidDocument;
+        }
+        QByteArray bytes = drawing.svg;
+        if (!svg) {
+            if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+                output.err << "specdb molecule: pictures are drawn by Qt, which was not started\n";
+                return kUnreadable;
+            }
+            bytes = ImageToPng(RenderDrawing(drawing.svg, size));
+        }
+        try {
+            WriteFileWhole(out, [&](QIODevice& device) { return WriteAll(device, bytes); });
+        } catch (const Failure& failure) {
+            output.err << out << ": " << failure.Message() << "\n";
+            return kUnreadable;
+        }
+        if (!drawing.unfaithful.isEmpty()) output.err << "specdb molecule: " << out << ": " << drawing.unfaithful << "\n";
+        return kSuccess;
+    }
+
+    QCommandLineOption output_{{QStringLiteral("o"), QStringLiteral("output")},
+                               QStringLiteral("Draw the molecule into OUT.png or OUT.svg."), QStringLiteral("OUT")};
+    QCommandLineOption size_{QStringLiteral("size"), QStringLiteral("The drawing's size in pixels (default 466x306)."),
+                             QStringLiteral("WxH"), QStringLiteral("466x306")};
+    QCommandLineOption json_{QStringLiteral("json"), QStringLiteral("Print one JSON object instead of the lines.")};
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeMoleculeCommand() { return std::make_unique<MoleculeCommand>(); }

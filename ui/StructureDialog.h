@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The structure dialog: an InChI or a SMILES, the drawing and the values it would fill. The
+// preview is made in one worker thread, so that no molecule holds up the window.
+#pragma once
+
+#include "editor/FieldProposals.h"
+
+#include <QDialog>
+#include <QTimer>
+
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class ProposalRows;
+
+class StructureDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The line field starts with the InChI field's text, read at once.
+    explicit StructureDialog(const StructureFields& current, QWidget* parent = nullptr);
+
+    // The values of the rows left ticked.
+    StructureFill Fill() const;
+
+    // Reads the line field now rather than 300 ms after the last key.
+    void UpdateNow();
+    // No key waits for its pause and no preview is being made.
+    bool Ready() const;
+
+    // OK (Return) while the preview is being made takes it as soon as it is ready.
+    void accept() override;
+    void reject() override;
+
+    struct Preview;
+
+private:
+    void Show(quint64 serial, const Preview& preview);
+
+    StructureFields current_;
+    QLineEdit* text_;
+    QLabel* status_;
+    ProposalRows* rows_;
+    QDialogButtonBox* buttons_;
+    QTimer pause_;
+    quint64 serial_ = 0;  // of the latest preview asked for; older ones are dropped
+    bool pending_ = false;
+    bool acceptWhenReady_ = false;
+};
