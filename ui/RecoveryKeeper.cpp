@@ -8,6 +8,7 @@
 #include "records/Failure.h"
 #include "records/FileWriting.h"
 #include "ui/WMain.h"
+#include "ui/WhenExposed.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -289,45 +290,10 @@ bool RecoveryKeeper::Offer() {
     return false;
 }
 
-namespace {
-
-// Runs an action once its window is on the screen, or after a while for a window that never
-// gets there.
-class OnceExposed : public QObject {
-public:
-    OnceExposed(QWindow* window, std::function<void()> action) : QObject(window), action_(std::move(action)) {
-        window->installEventFilter(this);
-        QTimer::singleShot(2000, this, [this] { Run(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, this, [this] { Run(); });
-        return false;
-    }
-
-private:
-    void Run() {
-        if (done_) return;
-        done_ = true;
-        deleteLater();
-        action_();
-    }
-    std::function<void()> action_;
-    bool done_ = false;
-};
-
-}  // namespace
-
 void RecoveryKeeper::OfferWhenShown(std::function<void()> then) {
     auto run = [this, then = std::move(then)] {
         Offer();
         if (then) then();
     };
-    QWindow* window = window_ ? window_->windowHandle() : nullptr;
-    if (window && window_->isVisible() && !window->isExposed())
-        new OnceExposed(window, std::move(run));
-    else
-        QTimer::singleShot(0, this, std::move(run));
+    RunWhenExposed(window_, this, std::move(run));
 }

@@ -7,6 +7,7 @@
 #include "ui/ChartView.h"
 #include "ui/DataFileDrop.h"
 #include "ui/MemoView.h"
+#include "ui/WhenExposed.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
@@ -203,50 +204,13 @@ void WMain::FitToScreen(const QRect& available) {
 
 QWidget* WMain::WidgetOf(const TControl& model) const { return binding_->WidgetOf(model); }
 
-namespace {
-
-// Runs an action once its window is on the screen, or after a while for a window that never
-// gets there (started minimised, on a display that shows nothing).
-class WhenExposed : public QObject {
-public:
-    WhenExposed(QWindow* window, std::function<void()> action) : QObject(window), action_(std::move(action)) {
-        window->installEventFilter(this);
-        QTimer::singleShot(2000, this, [this] { Run(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Queued, so that the window has handled its exposure before a box is shown over it.
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, this, [this] { Run(); });
-        return false;
-    }
-
-private:
-    void Run() {
-        if (done_) return;
-        done_ = true;
-        deleteLater();
-        action_();
-    }
-
-    std::function<void()> action_;
-    bool done_ = false;
-};
-
-}  // namespace
-
 void WMain::OpenFiles(const QStringList& fileNames) {
     if (fileNames.isEmpty()) return;
     const auto open = [this, fileNames] { Dispatch([&] { form_.OpenFiles(fileNames); }); };
     // Files from the command line come while the window is shown but not yet placed by the window
     // manager: a question or an error box shown then would be centred on where the window stood
     // before, at the screen's corner, half beside it. They wait for the window to be on the screen.
-    QWindow* window = windowHandle();
-    if (window && isVisible() && !window->isExposed())
-        new WhenExposed(window, open);
-    else
-        QTimer::singleShot(0, this, open);
+    RunWhenExposed(this, this, open);
 }
 
 namespace {
