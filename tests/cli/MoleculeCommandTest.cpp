@@ -2,6 +2,7 @@
 // specdb molecule: the lines and the JSON object, the drawing without a display, and texts that are no molecule.
 
 #include "cli/Specdb.h"
+#include "SpecdbRuns.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -13,29 +14,7 @@
 
 namespace {
 
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result Specdb(const QStringList& arguments) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = RunSpecdb(arguments, outStream, errStream);
-    return {status, out, err};
-}
-
-// specdb itself, as a curator's script runs it: no display, no platform chosen.
-Result RunProgram(const QStringList& arguments) {
-    QProcess specdb;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
-    specdb.setProcessEnvironment(environment);
-    specdb.start(QStringLiteral(SPECDB_PROGRAM), arguments);
-    EXPECT_TRUE(specdb.waitForFinished(60000));
-    return {specdb.exitCode(), QString::fromUtf8(specdb.readAllStandardOutput()), QString::fromUtf8(specdb.readAllStandardError())};
-}
+using Result = SpecdbResult;
 
 TEST(MoleculeCommand, PrintsTheLinesForAnInChIAndASmiles) {
     const QString benzene = QStringLiteral(

@@ -4,6 +4,7 @@
 
 #include "chart/Overlay.h"
 #include "cli/Specdb.h"
+#include "SpecdbRuns.h"
 #include "documents/Documents.h"
 #include "support/ChildProcess.h"
 #include "support/SmallDisk.h"
@@ -23,30 +24,7 @@
 
 namespace {
 
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result Specdb(const QStringList& arguments) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = RunSpecdb(arguments, outStream, errStream);
-    return {status, out, err};
-}
-
-// specdb itself, as a curator's script runs it: no display, no platform chosen.
-Result RunProgram(const QStringList& arguments) {
-    QProcess specdb;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
-    specdb.setProcessEnvironment(environment);
-    specdb.start(QStringLiteral(SPECDB_PROGRAM), arguments);
-    EXPECT_TRUE(specdb.waitForFinished(60000));
-    return {specdb.exitCode(), QString::fromUtf8(specdb.readAllStandardOutput()),
-            QString::fromUtf8(specdb.readAllStandardError())};
-}
+using Result = SpecdbResult;
 
 TSpectrum Spectrum(const QString& title, std::vector<double> x, std::vector<double> y, bool sticks = false) {
     TSpectrum s;
