@@ -82,6 +82,7 @@ public:
     int ShowModal(TFCreate&) override { return 2; }
     std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
     std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
+    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields&) override { return {}; }
 };
 
 // A photoelectron band on a slowly decaying background, with a little ripple so that the

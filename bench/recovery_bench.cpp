@@ -39,6 +39,7 @@ public:
     int ShowModal(TFCreate&) override { return 2; }
     std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
     std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
+    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields&) override { return {}; }
 };
 
 TSpectrum Spectrum(int points, int seed) {

@@ -344,4 +344,18 @@ void TFMainControls::BuildComponents() {
     PopupMenu1.Items.push_back(&MenuItem5);
     PopupMenu4.Items.push_back(&MenuItem6);
     Edit4.PopupMenu = &PopupMenu4;
+
+    // The PubChem lookup, from the menus of the fields it starts from; Ctrl+Shift+L in the
+    // species panel.
+    const struct {
+        TEdit& field;
+        TPopupMenu& menu;
+        TMenuItem& item;
+    } lookups[] = {{Edit1, PopupMenu5, MenuItem7}, {Edit5, PopupMenu6, MenuItem8}, {Edit8, PopupMenu7, MenuItem9}};
+    for (const auto& lookup : lookups) {
+        lookup.item.Text = QStringLiteral("Look up in PubChem...");
+        lookup.item.ShortCut = QStringLiteral("Ctrl+Shift+L");
+        lookup.menu.Items.push_back(&lookup.item);
+        lookup.field.PopupMenu = &lookup.menu;
+    }
 }

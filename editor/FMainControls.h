@@ -120,6 +120,12 @@ public:
     TMenuItem MenuItem5{this, QStringLiteral("MenuItem5")};     // structure from InChI or SMILES (image)
     TPopupMenu PopupMenu4{this, QStringLiteral("PopupMenu4")};  // right-click menu of the InChI field
     TMenuItem MenuItem6{this, QStringLiteral("MenuItem6")};     // structure from InChI or SMILES (InChI)
+    TPopupMenu PopupMenu5{this, QStringLiteral("PopupMenu5")};  // right-click menu of the species name
+    TMenuItem MenuItem7{this, QStringLiteral("MenuItem7")};     // look up in PubChem (name)
+    TPopupMenu PopupMenu6{this, QStringLiteral("PopupMenu6")};  // right-click menu of the CAS field
+    TMenuItem MenuItem8{this, QStringLiteral("MenuItem8")};     // look up in PubChem (CAS)
+    TPopupMenu PopupMenu7{this, QStringLiteral("PopupMenu7")};  // right-click menu of the CID field
+    TMenuItem MenuItem9{this, QStringLiteral("MenuItem9")};     // look up in PubChem (CID)
 
 private:
     void BuildDatabasePanel();

@@ -14,6 +14,7 @@ struct FieldProposal {
     QString current;    // what the field holds
     QString proposed;
     bool picture = false;  // the picture row: the pictures below, not the texts
+    bool alias = false;    // a name to append to the aliases: nothing is replaced, so no current value
     QImage currentPicture;
     QImage proposedPicture;
     bool ticked = false;

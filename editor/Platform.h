@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "editor/FieldProposals.h"
+#include "editor/PubChemFields.h"
 
 #include <optional>
 #include <variant>
@@ -63,4 +64,8 @@ public:
     // Shows the structure dialog over the fields' current values; returns the values of the
     // rows the user left ticked, or nothing when cancelled.
     virtual std::optional<StructureFill> RunStructureDialog(const StructureFields& current) = 0;
+
+    // Shows the PubChem lookup dialog over the fields' current values; returns the values of
+    // the rows the user left ticked, or nothing when cancelled or when the lookup failed.
+    virtual std::optional<PubChemFill> RunPubChemDialog(const PubChemFields& current) = 0;
 };

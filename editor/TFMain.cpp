@@ -77,6 +77,7 @@ void TFMain::WireEvents() {
     MenuItem4.OnClick = handler(&TFMain::MenuItem4Click);
     MenuItem5.OnClick = handler(&TFMain::MenuItem5Click);
     MenuItem6.OnClick = handler(&TFMain::MenuItem5Click);
+    for (TMenuItem* item : {&MenuItem7, &MenuItem8, &MenuItem9}) item->OnClick = handler(&TFMain::MenuItem7Click);
     Chart1.OnNoticeClick = handler(&TFMain::Chart1NoticeClick);
     Chart1.SpeciesSource = [this] { return SpeciesChartsOnPanels(); };
     // The picture's keys do what its menu and its clear button do.

@@ -3,6 +3,7 @@
 
 #include "editor/FMainControls.h"
 #include "editor/FieldProposals.h"
+#include "editor/PubChemFields.h"
 #include "records/Records.h"
 
 #include <optional>
@@ -66,6 +67,8 @@ public:
     void MenuItem3Click(TComponent* sender);
     // Structure from InChI or SMILES: the picture's and the InChI field's menus, Ctrl+Shift+D.
     void MenuItem5Click(TComponent* sender);
+    // Look up in PubChem: the menus of the species name, CAS and CID fields, Ctrl+Shift+L.
+    void MenuItem7Click(TComponent* sender);
     // The chart's notice of lines that are not points: selects the first of them.
     void Chart1NoticeClick(TComponent* sender);
     void Timer1Timer(TComponent* sender);
@@ -198,6 +201,9 @@ public:
     // Fills the structure dialog's ticked values into their fields as the user's own edits
     // would: the fields notify, the species counts as changed, the checks run at Save.
     void FillStructureFields(const StructureFill& fill);
+    // Fills the lookup dialog's ticked values the same way; the names ticked are appended to the
+    // aliases as one edit. The species name is left as it is.
+    void FillPubChemFields(const PubChemFill& fill);
 
     // The problems the checks find in the species as the panel shows it and in all of its
     // spectra, the one on the panel included; nothing is committed.

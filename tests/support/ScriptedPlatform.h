@@ -44,6 +44,8 @@ public:
         importScript;
     // What the user fills in the structure dialog, given the fields; nothing for Cancel.
     std::function<std::optional<StructureFill>(const StructureFields& current)> structureScript;
+    // What the user fills in the PubChem lookup dialog, given the fields; nothing for Cancel.
+    std::function<std::optional<PubChemFill>(const PubChemFields& current)> pubChemScript;
 
     bool Confirm(const QString& question) override { return Answered(question).value_or(false); }
     bool ConfirmDefaultNo(const QString& question) override {
@@ -87,6 +89,14 @@ public:
             return std::nullopt;
         }
         return structureScript(current);
+    }
+
+    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields& current) override {
+        if (!pubChemScript) {
+            ADD_FAILURE() << "unexpected PubChem dialog";
+            return std::nullopt;
+        }
+        return pubChemScript(current);
     }
 
     // Cancelled dialogs.
