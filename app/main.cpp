@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +33,20 @@ struct StartOptions {
     bool help = false;
     bool version = false;
     bool database = false;
+    QUrl pubchem;  // where the PubChem lookup asks; empty for PubChem itself
     QStringList files;
-    QString unknown;  // the first option that is none of ours
+    QString problem;  // the first usage error: an option that is none of ours, a value that is none
 };
+
+// The base address of a PubChem service: an http or https URL with a host.
+QUrl PubChemBase(const QByteArray& argument) {
+    const QUrl url(QString::fromLocal8Bit(argument), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return {};
+    return url;
+}
+
+const QByteArray kPubChemJoined("--pubchem=");
 
 // Read before there is an application object, so that --help and --version need no display.
 StartOptions ParseArguments(int argc, char** argv) {
@@ -52,15 +64,24 @@ StartOptions ParseArguments(int argc, char** argv) {
             options.version = true;
         } else if (argument == "--database") {
             options.database = true;
-        } else if (options.unknown.isEmpty()) {
-            options.unknown = QString::fromLocal8Bit(argument);
+        } else if (argument == "--pubchem" || argument.startsWith(kPubChemJoined)) {
+            // "--pubchem URL" or "--pubchem=URL".
+            const bool joined = argument.startsWith(kPubChemJoined);
+            const bool given = joined || i + 1 < argc;
+            const QByteArray value = joined ? argument.mid(kPubChemJoined.size()) : given ? QByteArray(argv[++i]) : QByteArray();
+            options.pubchem = PubChemBase(value);
+            if (options.pubchem.isEmpty() && options.problem.isEmpty())
+                options.problem = given ? QStringLiteral("--pubchem needs an http or https URL, not '%1'").arg(QString::fromLocal8Bit(value))
+                                        : QStringLiteral("--pubchem needs an http or https URL");
+        } else if (options.problem.isEmpty()) {
+            options.problem = QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(argument));
         }
     }
     return options;
 }
 
 const char kHelp[] =
-    "Usage: specedit [--database] [FILE...]\n"
+    "Usage: specedit [--database] [--pubchem URL] [FILE...]\n"
     "Edits a species and its photoelectron spectra for the spectra database, and whole\n"
     "databases of them.\n"
     "\n"
@@ -70,10 +91,14 @@ const char kHelp[] =
     "points for the current spectrum, in the import dialog.\n"
     "\n"
     "Options:\n"
-    "      --database  show the database panel (species list, Open, Save all, Create from\n"
-    "                  species files) instead of arranging the window for species input\n"
-    "  -h, --help      show this help and exit\n"
-    "      --version   show the version and exit\n"
+    "      --database     show the database panel (species list, Open, Save all, Create\n"
+    "                     from species files) instead of arranging the window for species\n"
+    "                     input\n"
+    "      --pubchem URL  the PubChem service that Look up in PubChem (Ctrl+Shift+L) asks:\n"
+    "                     an http or https URL such as a mirror, a proxy or a test server;\n"
+    "                     https://pubchem.ncbi.nlm.nih.gov/rest/pug when not given\n"
+    "  -h, --help         show this help and exit\n"
+    "      --version      show the version and exit\n"
     "\n"
     "See 'man specedit' for the details.\n";
 
@@ -93,9 +118,9 @@ int main(int argc, char** argv) {
     // editor with the work unsaved.
     IgnoreFileSizeSignal();
     const StartOptions options = ParseArguments(argc, argv);
-    if (!options.unknown.isEmpty()) {
-        std::fprintf(stderr, "specedit: unknown option '%s'\nTry 'specedit --help' for more information.\n",
-                     options.unknown.toLocal8Bit().constData());
+    if (!options.problem.isEmpty()) {
+        std::fprintf(stderr, "specedit: %s\nTry 'specedit --help' for more information.\n",
+                     options.problem.toLocal8Bit().constData());
         return 2;
     }
     if (options.help) {
@@ -131,6 +156,7 @@ int main(int argc, char** argv) {
     InitDecimalSeparator();
 
     QtPlatform platform;
+    if (!options.pubchem.isEmpty()) platform.SetPubChemBase(options.pubchem);
     TFMain FMain(platform);
     WMain window(FMain);
     platform.SetWindow(&window);

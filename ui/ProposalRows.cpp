@@ -2,6 +2,8 @@
 // The rows of proposed values: built afresh for every proposal, the ticks read back on OK.
 #include "ProposalRows.h"
 
+#include "editor/PubChemFields.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -55,7 +57,8 @@ void ProposalRows::SetRows(std::vector<FieldProposal> rows) {
     int line = 1;
     for (const FieldProposal& row : rows_) {
         auto* box = new QCheckBox(row.name, this);
-        box->setObjectName(row.name);
+        // Alias rows share their label; each is found by its name.
+        box->setObjectName(row.alias ? AliasRowName(row.proposed) : row.name);
         box->setChecked(row.ticked);
         connect(box, &QCheckBox::toggled, this, &ProposalRows::TicksChanged);
         boxes_.push_back(box);
@@ -63,6 +66,9 @@ void ProposalRows::SetRows(std::vector<FieldProposal> rows) {
         if (row.picture) {
             grid_->addWidget(PictureLabel(row.currentPicture, kCurrentPicture, this), line, 1, Qt::AlignTop);
             grid_->addWidget(PictureLabel(row.proposedPicture, kShownPicture, this), line, 2, Qt::AlignTop);
+        } else if (row.alias) {
+            // Nothing is replaced: the name joins the aliases.
+            grid_->addWidget(TextLabel(row.proposed, this), line, 2);
         } else {
             grid_->addWidget(TextLabel(row.current.isEmpty() ? QStringLiteral("(empty)") : row.current, this), line, 1);
             grid_->addWidget(TextLabel(row.proposed, this), line, 2);
@@ -71,6 +77,8 @@ void ProposalRows::SetRows(std::vector<FieldProposal> rows) {
     }
     grid_->setColumnStretch(2, 1);
 }
+
+QString ProposalRows::AliasRowName(const QString& alias) { return kAliasRow + QStringLiteral(": ") + alias; }
 
 std::vector<FieldProposal> ProposalRows::Rows() const {
     std::vector<FieldProposal> rows = rows_;

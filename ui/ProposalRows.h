@@ -12,7 +12,8 @@ class QCheckBox;
 class QGridLayout;
 
 // Shared by the structure dialog and the lookup dialog. Each row's check box is named after the
-// field ("InChI"); the picture row shows the current picture small beside the new one.
+// field ("InChI"), an alias row's after the name ("Alias: Benzol"); the picture row shows the
+// current picture small beside the new one.
 class ProposalRows : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     // The rows with the ticks as the user left them.
     std::vector<FieldProposal> Rows() const;
     QCheckBox* CheckBoxOf(const QString& name) const;
+    static QString AliasRowName(const QString& alias);
 
 signals:
     void TicksChanged();

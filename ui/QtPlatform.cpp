@@ -2,6 +2,7 @@
 #include "ui/QtPlatform.h"
 
 #include "ui/ImportDialog.h"
+#include "ui/PubChemDialog.h"
 #include "ui/StructureDialog.h"
 
 #include "editor/ControlsSimple.h"
@@ -209,6 +210,14 @@ std::optional<QStringList> QtPlatform::RunImportDialog(const QString& fileName, 
 
 std::optional<StructureFill> QtPlatform::RunStructureDialog(const StructureFields& current) {
     StructureDialog dialog(current, window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Fill();
+}
+
+std::optional<PubChemFill> QtPlatform::RunPubChemDialog(const PubChemFields& current) {
+    PubChemLimits limits;
+    if (!pubChemBase_.isEmpty()) limits.base = pubChemBase_;
+    PubChemDialog dialog(current, limits, window_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Fill();
 }

@@ -4,6 +4,7 @@
 #include "editor/Platform.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 // The platform of the real program: Qt's message boxes, file dialogs, clipboard and network.
@@ -11,6 +12,8 @@ class QtPlatform : public Platform {
 public:
     // Dialogs are modal over `window` once it is set.
     void SetWindow(QWidget* window) { window_ = window; }
+    // Where the PubChem lookup asks: PubChem's own service unless a mirror or a test server is set.
+    void SetPubChemBase(const QUrl& base) { pubChemBase_ = base; }
 
     bool Confirm(const QString& question) override;
     bool ConfirmDefaultNo(const QString& question) override;
@@ -27,9 +30,11 @@ public:
     std::optional<QStringList> RunImportDialog(const QString& fileName, const QByteArray& bytes,
                                                bool lineSpectrum) override;
     std::optional<StructureFill> RunStructureDialog(const StructureFields& current) override;
+    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields& current) override;
 
 private:
     QPointer<QWidget> window_;
+    QUrl pubChemBase_;
 };
 
 // The text of the dialog shown while a download runs.

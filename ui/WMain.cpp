@@ -98,6 +98,8 @@ WMain::WMain(TFMain& form, QWidget* parent)
     WireShortCut(form_.MenuItem3, form_.Panel1);
     // Ctrl+Shift+D there opens the structure dialog, as the picture's and InChI field's menus do.
     WireShortCut(form_.MenuItem5, form_.Panel1);
+    // Ctrl+Shift+L there looks the species up in PubChem, as the name, CAS and CID fields' menus do.
+    WireShortCut(form_.MenuItem7, form_.Panel1);
     WireKeys();
 }
 

@@ -51,9 +51,16 @@ TEST(Programs, AnswerWithoutADisplay) {
     const Case cases[] = {
         {kSpecedit, {"--version"}, 0, version, ""},
         {kSpecedit, {"--database", "water.json", "--version"}, 0, version, ""},
-        {kSpecedit, {"--help"}, 0, "Usage: specedit [--database] [FILE...]\n", ""},
-        {kSpecedit, {"-h", "--version"}, 0, "Usage: specedit [--database] [FILE...]\n", ""},
+        {kSpecedit, {"--help"}, 0, "Usage: specedit [--database] [--pubchem URL] [FILE...]\n", ""},
+        {kSpecedit, {"-h", "--version"}, 0, "Usage: specedit [--database] [--pubchem URL] [FILE...]\n", ""},
         {kSpecedit, {"--frob", "--version"}, 2, "", "specedit: unknown option '--frob'\nTry 'specedit --help'"},
+        {kSpecedit, {"--pubchem", "http://127.0.0.1:8080/rest/pug", "--version"}, 0, version, ""},
+        {kSpecedit, {"--pubchem=https://pubchem.example/rest/pug", "--version"}, 0, version, ""},
+        {kSpecedit, {"--pubchem", "ftp://127.0.0.1/rest/pug", "--version"}, 2, "",
+         "specedit: --pubchem needs an http or https URL, not 'ftp://127.0.0.1/rest/pug'\nTry 'specedit --help'"},
+        {kSpecedit, {"--version", "--pubchem", "127.0.0.1:8080"}, 2, "", "specedit: --pubchem needs an http or https URL"},
+        {kSpecedit, {"--version", "--pubchem"}, 2, "", "specedit: --pubchem needs an http or https URL\n"},
+        {kSpecedit, {"--pubchem", "http://127.0.0.1:8080/rest/pug"}, 1, "", kNoDisplay},
         {kSpecedit, {}, 1, "", kNoDisplay},
         {kSpecedit, {"water.json", "--database"}, 1, "", kNoDisplay},
         // After "--" everything is a file, even a name that looks like an option.
@@ -75,7 +82,7 @@ TEST(Programs, AnswerWithoutADisplay) {
 
 TEST(Programs, HelpNamesEveryOption) {
     const Outcome run = Start(kSpecedit, {"--help"});
-    for (const char* option : {"--database", "--help", "--version"})
+    for (const char* option : {"--database", "--pubchem", "--help", "--version"})
         EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(Start(kSpecdb, {"--help"}).out.contains(QLatin1String("--version")));
 }
