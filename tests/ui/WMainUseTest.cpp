@@ -303,4 +303,36 @@ TEST_F(WindowInUse, TheChartPictureIsProposedUnderTheSpectrumsTitle) {
     EXPECT_EQ(proposed, QDir(dir.path()).filePath("X2B1 band.png"));
 }
 
+// Ctrl+Shift+L in the species name looks it up, and the names the lookup appends to the aliases
+// are one edit that Ctrl+Z in the aliases field takes back.
+TEST_F(WindowInUse, TheLookupsAliasesAreAnEditThatUndoTakesBack) {
+    auto* aliases = static_cast<MemoView*>(Widget(form.Memo1));
+    aliases->setFocus();
+    QTest::keyClicks(aliases, "Benzol");
+    auto* name = static_cast<QLineEdit*>(Widget(form.Edit1));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "benzene");
+    PubChemFields seen;
+    platform.pubChemScript = [&](const PubChemFields& current) {
+        seen = current;
+        PubChemFill fill;
+        fill.cid = QStringLiteral("241");
+        fill.aliases = {QStringLiteral("Cyclohexatriene"), QStringLiteral("benzol")};
+        return std::optional<PubChemFill>(fill);
+    };
+    QTest::keyClick(name, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(seen.name, QStringLiteral("benzene"));
+    EXPECT_EQ(seen.aliases, QStringList{"Benzol"});
+    EXPECT_EQ(form.Memo1.Lines(), (QStringList{"Benzol", "Cyclohexatriene"}));
+    EXPECT_EQ(aliases->Lines(), form.Memo1.Lines());
+    EXPECT_EQ(static_cast<QLineEdit*>(Widget(form.Edit8))->text(), QStringLiteral("241"));
+    EXPECT_EQ(name->text(), QStringLiteral("benzene"));
+
+    aliases->setFocus();
+    QTest::keyClick(aliases, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Memo1.Lines(), QStringList{"Benzol"});
+    EXPECT_EQ(aliases->Lines(), QStringList{"Benzol"});
+}
+
 }  // namespace
