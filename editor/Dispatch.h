@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/Failure.h"
+
 #include <QString>
 
 #include <exception>
 #include <functional>
-
-// Ends the running command without a message, e.g. when the user answers No to a question
-// whose Yes would have let the command go on.
-class EAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
 
 // Runs one piece of work started by the user. Every event from the window goes through here,
 // so that no exception reaches the event loop: EAbort ends the work silently; a Failure or

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 // A failure that ends the running command; its message is shown to the user as it stands.
@@ -25,4 +26,11 @@ private:
     QString message_;
     QString text_;
     QString place_;
+};
+
+// Ends the running command without a message, e.g. when the user answers No to a question
+// whose Yes would have let the command go on, or cancels a download.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
 };

@@ -7,7 +7,7 @@
 
 #include "editor/ControlsSimple.h"
 #include "records/Markup.h"
-#include "ui/HttpGet.h"
+#include "web/HttpGet.h"
 #include "ui/WCreate.h"
 
 #include <QPushButton>
@@ -194,7 +194,7 @@ QByteArray QtPlatform::HttpGet(const QUrl& url) {
     progress.show();
     HttpLimits limits;
     limits.abort = &abort;
-    return ::HttpGet(url, limits);
+    return ::HttpGet(url, limits).body;
 }
 
 QString QtPlatform::Today() { return TodayText(); }

@@ -2,7 +2,7 @@
 // The structure download as the user meets it: the real window on the real platform, with its
 // progress dialog and its HTTP client, and a local server in place of the chemistry service.
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
 #include "editor/Dispatch.h"

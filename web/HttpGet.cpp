@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HttpGet.h"
+// The HTTP client: one request through a local event loop, bounded in time and size.
+#include "web/HttpGet.h"
 
-#include "editor/Dispatch.h"
 #include "records/Failure.h"
 
 #include <QCoreApplication>
@@ -84,15 +84,60 @@ constexpr qint64 kReadBuffer = 256 * 1024;
 
 }  // namespace
 
+// The abort handle reaches a download or a wait only while it runs.
+class HttpAbortLink {
+public:
+    HttpAbortLink(HttpAbort* abort, std::function<void()> stop) : handle_(abort) {
+        if (handle_) handle_->stop_ = std::move(stop);
+    }
+    ~HttpAbortLink() {
+        if (handle_) handle_->stop_ = nullptr;
+    }
+    HttpAbortLink(const HttpAbortLink&) = delete;
+    HttpAbortLink& operator=(const HttpAbortLink&) = delete;
+
+private:
+    HttpAbort* handle_;
+};
+
+namespace {
+
+QEventLoop::ProcessEventsFlags LoopFlags(const HttpAbort* abort) {
+    return abort ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
+HttpResponse Exchange(const QUrl& url, const QByteArray* form, const HttpLimits& limits);
+
+}  // namespace
+
 void HttpAbort::Abort() {
     if (aborted_) return;
     aborted_ = true;
     if (stop_) stop_();
 }
 
-QByteArray HttpGet(const QUrl& url) { return HttpGet(url, HttpLimits{}); }
+HttpResponse HttpGet(const QUrl& url, const HttpLimits& limits) { return Exchange(url, nullptr, limits); }
 
-QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
+HttpResponse HttpPostForm(const QUrl& url, const QByteArray& form, const HttpLimits& limits) {
+    return Exchange(url, &form, limits);
+}
+
+void HttpWait(std::chrono::milliseconds time, HttpAbort* abort) {
+    if (abort && abort->Aborted()) throw EAbort();
+    if (time.count() <= 0) return;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const HttpAbortLink link(abort, [&loop] { loop.quit(); });
+    timer.start(time);
+    loop.exec(LoopFlags(abort));
+    if (abort && abort->Aborted()) throw EAbort();
+}
+
+namespace {
+
+HttpResponse Exchange(const QUrl& url, const QByteArray* form, const HttpLimits& limits) {
     if (limits.abort && limits.abort->Aborted()) throw EAbort();
     enum class Refusal { None, TimedOut, PastDeadline, TooLarge, Aborted };
     Refusal refusal = Refusal::None;
@@ -112,7 +157,8 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     request.setMaximumRedirectsAllowed(limits.redirects);
 
     const BusyCursor busy(limits.abort ? Qt::BusyCursor : Qt::WaitCursor);
-    QNetworkReply* reply = manager.get(request);
+    if (form) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = form ? manager.post(request, *form) : manager.get(request);
     reply->setReadBufferSize(kReadBuffer);
 
     const auto refuse = [&](Refusal why) {
@@ -120,16 +166,7 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
         refusal = why;
         reply->abort();
     };
-    // The abort handle reaches this download only while it runs.
-    struct Attach {
-        HttpAbort* handle;
-        Attach(HttpAbort* abort, std::function<void()> stop) : handle(abort) {
-            if (handle) handle->stop_ = std::move(stop);
-        }
-        ~Attach() {
-            if (handle) handle->stop_ = nullptr;
-        }
-    } attach(limits.abort, [&] { refuse(Refusal::Aborted); });
+    const HttpAbortLink link(limits.abort, [&] { refuse(Refusal::Aborted); });
 
     const auto tooLarge = [&](qint64 bytes) { return bytes > limits.maxBody; };
     const auto checkDeclaredLength = [&] {
@@ -167,7 +204,7 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     quiet.start();
     deadline.start();
     if (!reply->isFinished()) {
-        loop.exec(limits.abort ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        loop.exec(LoopFlags(limits.abort));
     }
     quiet.stop();
     deadline.stop();
@@ -193,5 +230,7 @@ QByteArray HttpGet(const QUrl& url, const HttpLimits& limits) {
     if (reply->error() != QNetworkReply::NoError && !OnlyStatusError(*reply)) {
         throw Failure(QStringLiteral("The download of %1 failed: %2").arg(where, reply->errorString()));
     }
-    return body;
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), body};
 }
+
+}  // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program's one HTTP client: a bounded GET (and a POST of form data), synchronous for the
+// caller, with a handle to abort it.
 #pragma once
 
 #include <QByteArray>
@@ -18,7 +20,7 @@ public:
     bool Aborted() const { return aborted_; }
 
 private:
-    friend QByteArray HttpGet(const QUrl& url, const HttpLimits& limits);
+    friend class HttpAbortLink;
     std::function<void()> stop_;
     bool aborted_ = false;
 };
@@ -42,13 +44,26 @@ struct HttpLimits {
     HttpAbort* abort = nullptr;
 };
 
+// The final response: its status code and its body, whatever the status. An error page is the
+// caller's to judge; the status tells a busy server (503) from a gateway's time-out (504) when
+// both send the same HTML.
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+};
+
 // GET of `url`, synchronous for the caller: a local event loop runs until the request ends, and
 // the cursor shows busy when there is a GUI. Follows redirects (never from https to http).
-// Returns the body of the final response whatever its status code: an error page is the
-// caller's to judge.
 // Throws Failure, naming the URL, when there is no complete final response (no connection, a
 // host that does not resolve, a broken connection, too many redirects, a time-out, the deadline,
 // a failed certificate check, a body that does not decompress) or when the body is too large;
 // throws EAbort when the download was aborted.
-QByteArray HttpGet(const QUrl& url);
-QByteArray HttpGet(const QUrl& url, const HttpLimits& limits);
+HttpResponse HttpGet(const QUrl& url, const HttpLimits& limits = {});
+
+// POST of `form` (already encoded as application/x-www-form-urlencoded) to `url`, within the same
+// limits and with the same failures as HttpGet.
+HttpResponse HttpPostForm(const QUrl& url, const QByteArray& form, const HttpLimits& limits = {});
+
+// Waits `time` as a download does, with the event loop running (user input only when there is
+// an abort handle); throws EAbort when aborted before or while it waits.
+void HttpWait(std::chrono::milliseconds time, HttpAbort* abort);

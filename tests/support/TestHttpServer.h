@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Local HTTP servers for the tests of the HTTP client and of what uses it.
 #pragma once
 
 #include <QByteArray>
@@ -11,14 +12,24 @@
 #include <functional>
 #include <thread>
 
-// A small HTTP/1.1 server on 127.0.0.1 for download tests. It runs on the test's own thread:
-// the download's local event loop serves both sides. Each request goes to the handler with its
-// path once its header has arrived; the handler answers on the socket, or not at all.
+// What a client asked: the request line's method and path (with its query), and the body as
+// its Content-Length announced it.
+struct TestHttpRequest {
+    QByteArray method;
+    QByteArray path;
+    QByteArray body;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for download tests. It runs on the thread that made it:
+// on the test's own, the download's local event loop serves both sides. Each request goes to the
+// handler once its header and body have arrived; the handler answers on the socket, or not at all.
 class TestHttpServer {
 public:
     using Handler = std::function<void(QTcpSocket& socket, const QByteArray& path)>;
+    using RequestHandler = std::function<void(QTcpSocket& socket, const TestHttpRequest& request)>;
 
     explicit TestHttpServer(Handler handler);
+    explicit TestHttpServer(RequestHandler handler);
 
     QUrl Url(const QString& path) const;
 
@@ -28,7 +39,7 @@ public:
 
 private:
     QTcpServer server_;
-    Handler handler_;
+    RequestHandler handler_;
 };
 
 // A port on 127.0.0.1 on which nothing listens, so connecting to it is refused.

@@ -14,23 +14,45 @@
 #include <cstring>
 #include <memory>
 
-TestHttpServer::TestHttpServer(Handler handler) : handler_(std::move(handler)) {
+namespace {
+
+// The body's length as the header announces it; 0 without one.
+qsizetype ContentLength(const QByteArray& header) {
+    for (const QByteArray& line : header.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") return line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TestHttpServer::TestHttpServer(Handler handler)
+    : TestHttpServer(RequestHandler([handler = std::move(handler)](QTcpSocket& socket, const TestHttpRequest& request) {
+          handler(socket, request.path);
+      })) {}
+
+TestHttpServer::TestHttpServer(RequestHandler handler) : handler_(std::move(handler)) {
     if (!server_.listen(QHostAddress::LocalHost)) qFatal("test server: %s", qPrintable(server_.errorString()));
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            struct Request {
-                QByteArray header;
+            struct Pending {
+                QByteArray bytes;
                 bool answered = false;
             };
-            auto request = std::make_shared<Request>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            auto pending = std::make_shared<Pending>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
                 const QByteArray bytes = socket->readAll();
-                if (request->answered) return;
-                request->header += bytes;
-                if (!request->header.contains("\r\n\r\n")) return;
-                request->answered = true;
-                const QByteArray requestLine = request->header.left(request->header.indexOf("\r\n"));
-                handler_(*socket, requestLine.split(' ').value(1));
+                if (pending->answered) return;
+                pending->bytes += bytes;
+                const qsizetype end = pending->bytes.indexOf("\r\n\r\n");
+                if (end < 0) return;
+                const QByteArray header = pending->bytes.left(end);
+                const qsizetype length = ContentLength(header);
+                if (pending->bytes.size() < end + 4 + length) return;
+                pending->answered = true;
+                const QList<QByteArray> requestLine = header.left(header.indexOf("\r\n")).split(' ');
+                handler_(*socket, TestHttpRequest{requestLine.value(0), requestLine.value(1), pending->bytes.mid(end + 4, length)});
             });
         }
     });

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
-#include "editor/Dispatch.h"
 #include "records/Failure.h"
 #include "records/StructureImage.h"
-#include "ui/HttpGet.h"
+#include "web/HttpGet.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -40,6 +39,8 @@ std::optional<QString> FailureOf(Call call) {
     }
     return std::nullopt;
 }
+
+std::pair<int, QByteArray> Split(const HttpResponse& response) { return {response.status, response.body}; }
 
 class HttpGetTest : public ::testing::Test {
 protected:
@@ -90,7 +91,11 @@ protected:
     const QByteArray errorPage = "<!DOCTYPE html><html><body><h1>Not Found</h1></body></html>";
     std::optional<Qt::CursorShape> cursorWhileServing;
 
-    TestHttpServer server{[this](QTcpSocket& socket, const QByteArray& path) { Serve(socket, path); }};
+    std::vector<TestHttpRequest> requests;
+    TestHttpServer server{[this](QTcpSocket& socket, const TestHttpRequest& request) {
+        requests.push_back(request);
+        Serve(socket, request.path);
+    }};
 
     void Serve(QTcpSocket& socket, const QByteArray& path) {
         if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileServing = cursor->shape();
@@ -118,6 +123,12 @@ protected:
             socket.disconnectFromHost();
         } else if (path == "/silent") {
             // Accepts the request and never answers.
+        } else if (path == "/busy") {
+            TestHttpServer::Respond(socket, 503, errorPage, {"Content-Type: text/html"});
+        } else if (path == "/gateway-timeout") {
+            TestHttpServer::Respond(socket, 504, errorPage, {"Content-Type: text/html"});
+        } else if (path == "/echo") {
+            TestHttpServer::Respond(socket, 200, requests.back().method + " " + requests.back().body);
         } else if (path == "/unusual-status") {
             TestHttpServer::Respond(socket, 422, errorPage, {"Content-Type: text/html"});
         } else if (path == "/gzip") {
@@ -141,24 +152,30 @@ protected:
     }
 };
 
-TEST_F(HttpGetTest, DeliversTheBodyOfTheFinalResponseWhateverItHolds) {
+TEST_F(HttpGetTest, DeliversTheStatusAndBodyOfTheFinalResponseWhateverItHolds) {
     struct Case {
         const char* path;
+        int status;
         QByteArray body;
         QSize pictureSize;  // empty when the body is no picture
     };
     const Case cases[] = {
-        {"/png", png, QImage(TestData("pngsuite/basn6a08.png")).size()},
-        {"/gif", gif, QImage(TestData("images/hopper.gif")).size()},
-        {"/missing", errorPage, {}},
-        {"/unusual-status", errorPage, {}},
-        {"/empty", {}, {}},
-        {"/gzip", png, QImage(TestData("pngsuite/basn6a08.png")).size()},
+        {"/png", 200, png, QImage(TestData("pngsuite/basn6a08.png")).size()},
+        {"/gif", 200, gif, QImage(TestData("images/hopper.gif")).size()},
+        {"/missing", 404, errorPage, {}},
+        {"/unusual-status", 422, errorPage, {}},
+        {"/busy", 503, errorPage, {}},
+        {"/gateway-timeout", 504, errorPage, {}},
+        {"/empty", 200, {}, {}},
+        {"/gzip", 200, png, QImage(TestData("pngsuite/basn6a08.png")).size()},
+        {"/hop/2", 200, png, QImage(TestData("pngsuite/basn6a08.png")).size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         QByteArray body;
-        EXPECT_EQ(FailureOf([&] { body = HttpGet(server.Url(c.path)); }), std::nullopt);
+        int status = 0;
+        EXPECT_EQ(FailureOf([&] { std::tie(status, body) = Split(HttpGet(server.Url(c.path))); }), std::nullopt);
+        EXPECT_EQ(status, c.status);
         EXPECT_EQ(body, c.body);
         if (c.pictureSize.isValid()) {
             EXPECT_EQ(DecodePicture(body).size(), c.pictureSize);
@@ -166,6 +183,40 @@ TEST_F(HttpGetTest, DeliversTheBodyOfTheFinalResponseWhateverItHolds) {
             EXPECT_EQ(FailureOf([&] { DecodePicture(body); }), QStringLiteral("Loading bitmap failed."));
         }
     }
+}
+
+// A form goes as the body of a POST, typed as form data, and comes back bounded as a GET does.
+TEST_F(HttpGetTest, PostsAFormAndDeliversTheAnswer) {
+    const QByteArray form = "name=" + QUrl::toPercentEncoding(QStringLiteral("1,2/3-x y"));
+    const HttpResponse echoed = HttpPostForm(server.Url("/echo"), form);
+    EXPECT_EQ(echoed.status, 200);
+    EXPECT_EQ(echoed.body, "POST " + form);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/echo");
+
+    HttpLimits small;
+    small.maxBody = 1024 * 1024;
+    const auto failure = FailureOf([&] { HttpPostForm(server.Url("/endless"), form, small); });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QStringLiteral("larger than 1 MiB"))) << failure->toStdString();
+}
+
+// The wait between requests runs the event loop and ends at once on an abort.
+TEST_F(HttpGetTest, AWaitRunsTheEventLoopAndEndsOnAnAbort) {
+    bool ran = false;
+    QTimer::singleShot(20ms, [&] { ran = true; });
+    QElapsedTimer clock;
+    clock.start();
+    HttpWait(100ms, nullptr);
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_TRUE(ran);
+
+    HttpAbort abort;
+    QTimer::singleShot(50ms, [&] { abort.Abort(); });
+    clock.restart();
+    EXPECT_THROW(HttpWait(10s, &abort), EAbort);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_THROW(HttpWait(0ms, &abort), EAbort);
 }
 
 TEST_F(HttpGetTest, ShowsTheBusyCursorOnlyWhileTheRequestRuns) {
@@ -178,7 +229,7 @@ TEST_F(HttpGetTest, ShowsTheBusyCursorOnlyWhileTheRequestRuns) {
 }
 
 TEST_F(HttpGetTest, FollowsFiveRedirectsButNotSix) {
-    EXPECT_EQ(HttpGet(server.Url("/hop/5")), png);
+    EXPECT_EQ(HttpGet(server.Url("/hop/5")).body, png);
 
     const QUrl six = server.Url("/hop/6");
     const auto failure = FailureOf([&] { HttpGet(six); });
