@@ -6,6 +6,7 @@
 #include "records/Failure.h"
 #include "web/HttpGet.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,8 @@ struct PubChemQuery {
     enum class Kind { Cid, InChIKey, Name };
     Kind kind = Kind::Name;
     QString text;     // the CID's digits, the InChIKey, or the name as given (trimmed)
-    QString problem;  // a text beginning with "InChI=" that is no molecule says why; nothing is asked
+    QString problem;  // a text beginning with "InChI=" that is no molecule, or an empty text, says why;
+                      // nothing is asked
 };
 
 // Reads a query: a positive whole number is a CID; the InChIKey form (14, 10 and 1 capital
@@ -66,11 +68,13 @@ struct PubChemLimits {
     std::chrono::milliseconds budget{120000};  // every request of the lookup together
     qint64 maxBody = qint64(1024) * 1024;      // the largest answer read
     HttpAbort* abort = nullptr;                // a Cancel button's handle, as for HttpGet
+    std::chrono::milliseconds spacing{200};    // between the starts of two requests, across lookups
 };
 
-// One lookup: Search, then Propose for the compound chosen. Requests are paced to at most five a
-// second, across lookups. Both throw PubChemNotFound, Failure (no connection, a time-out, PubChem's
-// own failure in its words, "PubChem's answer could not be read") or EAbort; nothing is half done.
+// One lookup: Search, then Propose for the compound chosen; each Search starts the budget anew.
+// Requests are paced to at most five a second, across lookups. Both throw PubChemNotFound,
+// Failure (no connection, a time-out, PubChem's own failure in its words, "PubChem's answer could
+// not be read") or EAbort; nothing is half done.
 class PubChemLookup {
 public:
     explicit PubChemLookup(PubChemLimits limits = {});
@@ -90,6 +94,10 @@ public:
     int Requests() const;
 
 private:
+    // One request within the lookup's bounds, paced; a failure status becomes the failure naming
+    // `query`. A form is POSTed, else the path is got.
+    HttpResponse Request(const QString& path, const QString& query, const QByteArray* form = nullptr);
+
     PubChemLimits limits_;
     std::chrono::milliseconds spent_{0};
     int requests_ = 0;
