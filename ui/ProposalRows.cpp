@@ -86,6 +86,14 @@ std::vector<FieldProposal> ProposalRows::Rows() const {
     return rows;
 }
 
+QWidget* ProposalRows::ChainTabs(QWidget* previous) const {
+    for (QCheckBox* box : boxes_) {
+        QWidget::setTabOrder(previous, box);
+        previous = box;
+    }
+    return previous;
+}
+
 QCheckBox* ProposalRows::CheckBoxOf(const QString& name) const {
     for (QCheckBox* box : boxes_) {
         if (box->objectName() == name) return box;

@@ -25,6 +25,10 @@ public:
     std::vector<FieldProposal> Rows() const;
     QCheckBox* CheckBoxOf(const QString& name) const;
     static QString AliasRowName(const QString& alias);
+    // Puts the rows' check boxes into the Tab order right after `previous`; returns the last of
+    // them, or `previous` when there are none. Boxes made after the dialog's buttons would
+    // otherwise come after them.
+    QWidget* ChainTabs(QWidget* previous) const;
 
 signals:
     void TicksChanged();

@@ -77,6 +77,8 @@ PubChemDialog::PubChemDialog(const PubChemFields& current, const PubChemLimits& 
     scroll_->setWidget(rows_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, and the area scrolls to the one that has it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->hide();
     layout->addWidget(scroll_, 1);
@@ -239,9 +241,22 @@ void PubChemDialog::ShowValues(const PubChemCompound& compound, const PubChemVal
     scroll_->setMinimumHeight(std::clamp(wanted.height(), 0, std::max(room, 120)));
 
     QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
+    // Tab goes from the query through the rows to OK and Cancel.
+    QWidget::setTabOrder(rows_->ChainTabs(list_->isHidden() ? search_ : choose_), ok);
+    QWidget::setTabOrder(ok, buttons_->button(QDialogButtonBox::Cancel));
     ok->setEnabled(true);
     SetDefaultButton(ok);
     adjustSize();
+    // Grown downwards, the dialog would leave its buttons below the screen's edge.
+    if (shown && isVisible()) {
+        const QRect area = shown->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        move(frame.topLeft());
+    }
 }
 
 PubChemFill PubChemDialog::Fill() const { return PubChemFillOfTickedRows(rows_->Rows()); }
