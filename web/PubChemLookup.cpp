@@ -94,10 +94,12 @@ HttpResponse PubChemLookup::Request(const QString& path, const QString& query, c
     HttpResponse response;
     try {
         response = form ? HttpPostForm(url, *form, http) : HttpGet(url, http);
-    } catch (const Failure&) {
+    } catch (const HttpDeadlineFailure&) {
+        // Its deadline was what was left of the budget: the lookup as a whole took too long.
         spend();
-        // Cut off by what was left of the budget: the lookup as a whole took too long.
-        if (spent_ >= limits_.budget) throw overBudget();
+        throw overBudget();
+    } catch (...) {
+        spend();
         throw;
     }
     spend();
