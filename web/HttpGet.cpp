@@ -128,6 +128,8 @@ void HttpWait(std::chrono::milliseconds time, HttpAbort* abort) {
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end the wait early, and a pace kept by it would be broken.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     const HttpAbortLink link(abort, [&loop] { loop.quit(); });
     timer.start(time);
@@ -217,7 +219,7 @@ HttpResponse Exchange(const QUrl& url, const QByteArray* form, const HttpLimits&
     case Refusal::TimedOut:
         throw Failure(QStringLiteral("The download of %1 failed: no answer within %2 seconds").arg(where, seconds(limits.timeout)));
     case Refusal::PastDeadline:
-        throw Failure(QStringLiteral("The download of %1 failed: it did not end within %2 seconds")
+        throw HttpDeadlineFailure(QStringLiteral("The download of %1 failed: it did not end within %2 seconds")
                           .arg(where, seconds(limits.deadline)));
     case Refusal::TooLarge:
         throw Failure(QStringLiteral("The download of %1 was refused: the answer is larger than %2 MiB")

@@ -3,6 +3,8 @@
 // caller, with a handle to abort it.
 #pragma once
 
+#include "records/Failure.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -44,6 +46,12 @@ struct HttpLimits {
     HttpAbort* abort = nullptr;
 };
 
+// The failure of a request that did not end within its deadline, however steadily it went.
+class HttpDeadlineFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // The final response: its status code and its body, whatever the status. An error page is the
 // caller's to judge; the status tells a busy server (503) from a gateway's time-out (504) when
 // both send the same HTML.
@@ -56,8 +64,8 @@ struct HttpResponse {
 // the cursor shows busy when there is a GUI. Follows redirects (never from https to http).
 // Throws Failure, naming the URL, when there is no complete final response (no connection, a
 // host that does not resolve, a broken connection, too many redirects, a time-out, the deadline,
-// a failed certificate check, a body that does not decompress) or when the body is too large;
-// throws EAbort when the download was aborted.
+// a failed certificate check, a body that does not decompress) or when the body is too large,
+// HttpDeadlineFailure when the deadline passed; throws EAbort when the download was aborted.
 HttpResponse HttpGet(const QUrl& url, const HttpLimits& limits = {});
 
 // POST of `form` (already encoded as application/x-www-form-urlencoded) to `url`, within the same

@@ -32,16 +32,24 @@ Pace& ProgramPace() {
     return pace;
 }
 
-// How long to wait before the next request may start, `spacing` after the latest; claims the
-// slot at once, so that the next one waits for this one.
-std::chrono::milliseconds ClaimSlot(std::chrono::milliseconds spacing) {
+// Waits until a request may start, `spacing` after the latest one started, and records this one's
+// start. Another lookup may have started one meanwhile, so the wait is measured again after it;
+// a wait that was aborted claims nothing.
+void AwaitTurn(std::chrono::milliseconds spacing, HttpAbort* abort) {
     Pace& pace = ProgramPace();
-    const std::lock_guard lock(pace.mutex);
-    const Clock::time_point now = Clock::now();
-    Clock::time_point start = now;
-    if (pace.last && *pace.last + spacing > now) start = *pace.last + spacing;
-    pace.last = start;
-    return std::chrono::ceil<std::chrono::milliseconds>(start - now);
+    for (;;) {
+        std::chrono::milliseconds wait{0};
+        {
+            const std::lock_guard lock(pace.mutex);
+            const Clock::time_point now = Clock::now();
+            if (!pace.last || *pace.last + spacing <= now) {
+                pace.last = now;
+                return;
+            }
+            wait = std::chrono::ceil<std::chrono::milliseconds>(*pace.last + spacing - now);
+        }
+        HttpWait(wait, abort);
+    }
 }
 
 QString Seconds(std::chrono::milliseconds time) { return QString::number(double(time.count()) / 1000, 'g', 6); }
@@ -68,8 +76,8 @@ HttpResponse PubChemLookup::Request(const QString& path, const QString& query, c
                            .arg(Seconds(limits_.budget)));
     };
     const auto spend = [&] { spent_ += std::chrono::milliseconds(clock.restart()); };
-    const std::chrono::milliseconds wait = ClaimSlot(limits_.spacing);
-    HttpWait(wait, limits_.abort);
+    if (limits_.abort && limits_.abort->Aborted()) throw EAbort();
+    AwaitTurn(limits_.spacing, limits_.abort);
     spend();
     const std::chrono::milliseconds left = limits_.budget - spent_;
     if (left.count() <= 0) throw overBudget();
@@ -86,10 +94,12 @@ HttpResponse PubChemLookup::Request(const QString& path, const QString& query, c
     HttpResponse response;
     try {
         response = form ? HttpPostForm(url, *form, http) : HttpGet(url, http);
-    } catch (const Failure&) {
+    } catch (const HttpDeadlineFailure&) {
+        // Its deadline was what was left of the budget: the lookup as a whole took too long.
         spend();
-        // Cut off by what was left of the budget: the lookup as a whole took too long.
-        if (spent_ >= limits_.budget) throw overBudget();
+        throw overBudget();
+    } catch (...) {
+        spend();
         throw;
     }
     spend();

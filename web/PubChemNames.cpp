@@ -32,6 +32,7 @@ const QList<QRegularExpression>& CodeForms() {
             {"^Caswell No", true},                   // Caswell No. 077
             {"^EPA Pesticide Chemical Code", true},  // EPA Pesticide Chemical Code 008801
             {"^WLN:", true},
+            {"^Tox21_\\d+$", true},
             {"^InChI=", true},
             {"^[A-Z]{14}-[A-Z]{10}-[A-Z]$", false},  // an InChIKey
             {"^[\\d\\s.,-]+$", false},               // a bare number

@@ -7,7 +7,8 @@
 
 // Whether a synonym is a registry or catalogue code rather than a name: CAS and EC (EINECS)
 // numbers, UNII, ChEBI, ChEMBL, DSSTox, NSC, Beilstein, HSDB, UN and RCRA numbers, InChIs and
-// InChIKeys, bare numbers, and any other single capital code holding a digit ("AKOS000269004").
+// InChIKeys, bare numbers, a supplier's grade ("Benzene, ACS reagent, >=99.0%"), and any other
+// capital code holding a digit ("AKOS000269004", "NCI-C55276").
 bool IsRegistryCode(const QString& synonym);
 
 // The first synonym of the CAS form whose check digit fits; empty when there is none.
