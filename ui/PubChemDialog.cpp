@@ -95,7 +95,10 @@ PubChemDialog::PubChemDialog(const PubChemFields& current, const PubChemLimits& 
 
     connect(search_, &QPushButton::clicked, this, &PubChemDialog::Search);
     connect(choose_, &QPushButton::clicked, this, &PubChemDialog::ChooseCompound);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, &PubChemDialog::ChooseCompound);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        list_->setCurrentItem(item);
+        ChooseCompound();
+    });
     // An edited query is searched again at Return, whatever is shown.
     connect(query_, &QLineEdit::textEdited, this, [this] { SetDefaultButton(search_); });
     connect(buttons_, &QDialogButtonBox::accepted, this, &PubChemDialog::accept);
