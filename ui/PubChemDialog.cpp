@@ -156,6 +156,7 @@ void PubChemDialog::ShowProblem(const QString& problem) {
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
     SetDefaultButton(list_->isHidden() ? search_ : choose_);
     status_->setText(problem);
+    FitToContents();
 }
 
 void PubChemDialog::Search() {
@@ -203,6 +204,7 @@ void PubChemDialog::Search() {
     scroll_->hide();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
     SetDefaultButton(choose_);
+    FitToContents();
     list_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -249,17 +251,22 @@ void PubChemDialog::ShowValues(const PubChemCompound& compound, const PubChemVal
     QWidget::setTabOrder(ok, buttons_->button(QDialogButtonBox::Cancel));
     ok->setEnabled(true);
     SetDefaultButton(ok);
+    FitToContents();
+}
+
+void PubChemDialog::FitToContents() {
+    if (scroll_->isHidden()) scroll_->setMinimumSize(0, 0);
     adjustSize();
     // Grown downwards, the dialog would leave its buttons below the screen's edge.
-    if (shown && isVisible()) {
-        const QRect area = shown->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-        frame.moveTop(std::max(frame.top(), area.top()));
-        frame.moveRight(std::min(frame.right(), area.right()));
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        move(frame.topLeft());
-    }
+    const QScreen* shown = screen();
+    if (!shown || !isVisible()) return;
+    const QRect area = shown->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    move(frame.topLeft());
 }
 
 PubChemFill PubChemDialog::Fill() const { return PubChemFillOfTickedRows(rows_->Rows()); }

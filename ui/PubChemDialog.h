@@ -45,6 +45,8 @@ private:
     void ShowValues(const PubChemCompound& compound, const PubChemValues& values);
     // Says what went wrong and offers nothing to fill.
     void ShowProblem(const QString& problem);
+    // The dialog as large as what it shows, kept on the screen.
+    void FitToContents();
     // Return runs Search in the query, takes the compound in the list, and is OK once values show.
     void SetDefaultButton(QPushButton* button);
 
