@@ -17,6 +17,7 @@ std::unique_ptr<Command> MakeListCommand();
 std::unique_ptr<Command> MakePointsCommand();
 std::unique_ptr<Command> MakePlotCommand();
 std::unique_ptr<Command> MakeMoleculeCommand();
+std::unique_ptr<Command> MakePubChemCommand();
 
 // Every command, in the order the help lists them.
 std::vector<std::unique_ptr<Command>> AllCommands();

@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(MakePointsCommand());
     commands.push_back(MakePlotCommand());
     commands.push_back(MakeMoleculeCommand());
+    commands.push_back(MakePubChemCommand());
     return commands;
 }
 
@@ -28,7 +29,9 @@ void ToolHelp(QTextStream& out) {
            "the photoelectron spectra database, exactly as the editor reads and writes them.\n\n"
            "Commands:\n";
     for (const auto& command : AllCommands()) out << "  " << command->Name().leftJustified(10) << command->Summary() << "\n";
-    out << "\nRun 'specdb <command> --help' for a command's options, 'specdb --version' for the version.\n";
+    out << "\npubchem alone uses the network: PubChem's PUG REST service, or the one that\n"
+           "--pubchem URL names (a mirror, a proxy, a test server).\n"
+           "\nRun 'specdb <command> --help' for a command's options, 'specdb --version' for the version.\n";
 }
 
 int RunCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {

@@ -82,9 +82,11 @@ HttpResponse PubChemLookup::Request(const QString& path, const QString& query, c
     const std::chrono::milliseconds left = limits_.budget - spent_;
     if (left.count() <= 0) throw overBudget();
 
-    QString base = limits_.base.toString(QUrl::FullyEncoded);
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    const QUrl url = QUrl::fromEncoded((base + path).toUtf8(), QUrl::StrictMode);
+    // The path goes below the base's own, encoded as it is; a query of the base's stays its own.
+    QUrl url = limits_.base;
+    QString basePath = url.path(QUrl::FullyEncoded);
+    while (basePath.endsWith(QLatin1Char('/'))) basePath.chop(1);
+    url.setPath(basePath + path, QUrl::StrictMode);
     HttpLimits http;
     http.timeout = limits_.timeout;
     http.deadline = left;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <ostream>
@@ -8,6 +10,12 @@
 // Third-party test data shipped beside the checkout.
 inline QString TestData(const QString& relative) {
     return QStringLiteral(SPECEDIT_TESTDATA) + QLatin1Char('/') + relative;
+}
+
+// The bytes of a test data file; empty when it cannot be read.
+inline QByteArray TestDataBytes(const QString& relative) {
+    QFile file(TestData(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Lets GoogleTest print QStrings in failure messages.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TestHttpServer.h"
+#include "support/FailureOf.h"
 #include "support/TestSupport.h"
 
 #include "records/Failure.h"
@@ -8,7 +9,6 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -22,23 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << path.toStdString();
-    return file.readAll();
-}
-
-// The failure's message, or nothing when the call succeeded.
-template <typename Call>
-std::optional<QString> FailureOf(Call call) {
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Message();
-    }
-    return std::nullopt;
-}
 
 std::pair<int, QByteArray> Split(const HttpResponse& response) { return {response.status, response.body}; }
 
@@ -86,8 +69,8 @@ protected:
         timer->start(50);
     }
 
-    const QByteArray png = FileBytes(TestData("pngsuite/basn6a08.png"));
-    const QByteArray gif = FileBytes(TestData("images/hopper.gif"));
+    const QByteArray png = TestDataBytes("pngsuite/basn6a08.png");
+    const QByteArray gif = TestDataBytes("images/hopper.gif");
     const QByteArray errorPage = "<!DOCTYPE html><html><body><h1>Not Found</h1></body></html>";
     std::optional<Qt::CursorShape> cursorWhileServing;
 

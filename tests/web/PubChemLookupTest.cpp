@@ -239,6 +239,14 @@ TEST_F(PubChemLookupTest, FailsAtEveryStepWithoutAHalfResult) {
     server.Answer(kBenzeneProperties, 503, "{\"Fault\": {\"Code\": \"PUGREST.ServerBusy\"}}");
     EXPECT_EQ(FailureOf([&] { lookup.Search(QStringLiteral("241")); })->message,
               QStringLiteral("PubChem is busy; try again in a minute"));
+    // A 404 that is not PubChem's own (a wrong base URL behind a proxy) claims nothing about the compound.
+    server.Answer(kBenzeneProperties, 404, "<html>Not Found</html>", "text/html");
+    const auto page = FailureOf([&] { lookup.Search(QStringLiteral("241")); });
+    EXPECT_EQ(page->message, QStringLiteral("PubChem answered with the HTTP status 404"));
+    EXPECT_FALSE(page->notFound);
+    server.Answer(kBenzeneProperties, 502, R"({"Fault": {"Code": "PUGREST.ServerError", "Message": "Bad gateway"}})");
+    EXPECT_EQ(FailureOf([&] { lookup.Search(QStringLiteral("241")); })->message,
+              QStringLiteral("PubChem answered with the HTTP status 502 (Bad gateway)"));
 
     PubChemCompound benzene;
     benzene.cid = 241;

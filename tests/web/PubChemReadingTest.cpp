@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a PubChem query, PubChem's answers, and the names and CAS number among its synonyms.
 
+#include "support/FailureOf.h"
 #include "support/TestSupport.h"
 
 #include "records/Failure.h"
 #include "web/PubChem.h"
 #include "web/PubChemAnswers.h"
 #include "web/PubChemNames.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -19,21 +18,7 @@ namespace {
 const QString kBenzeneInChI = QStringLiteral("InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H");
 const QString kBenzeneKey = QStringLiteral("UHOVQNZJYSORNB-UHFFFAOYSA-N");
 
-QByteArray AnswerFile(const char* name) {
-    QFile file(TestData(QStringLiteral("pubchem/") + QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-template <typename Call>
-std::optional<QString> FailureOf(Call call) {
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Message();
-    }
-    return std::nullopt;
-}
+QByteArray AnswerFile(const char* name) { return TestDataBytes(QStringLiteral("pubchem/") + QString::fromLatin1(name)); }
 
 TEST(PubChemQuery, TellsCidsKeysInChIsAndNamesApart) {
     using Kind = PubChemQuery::Kind;
