@@ -71,8 +71,8 @@ StartOptions ParseArguments(int argc, char** argv) {
             const QByteArray value = joined ? argument.mid(kPubChemJoined.size()) : given ? QByteArray(argv[++i]) : QByteArray();
             options.pubchem = PubChemBase(value);
             if (options.pubchem.isEmpty() && options.problem.isEmpty())
-                options.problem = given ? QStringLiteral("--pubchem needs an http or https URL, not '%1'").arg(QString::fromLocal8Bit(value))
-                                        : QStringLiteral("--pubchem needs an http or https URL");
+                options.problem = given ? QStringLiteral("--pubchem must be an http or https URL, not '%1'").arg(QString::fromLocal8Bit(value))
+                                        : QStringLiteral("--pubchem must be an http or https URL");
         } else if (options.problem.isEmpty()) {
             options.problem = QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(argument));
         }
