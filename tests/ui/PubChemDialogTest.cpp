@@ -199,12 +199,16 @@ TEST(PubChemDialog, EscAndCloseChangeNothing) {
     for (const bool search : {false, true}) {
         for (const bool escape : {true, false}) {
             SCOPED_TRACE(std::string(search ? "values shown, " : "") + (escape ? "Esc" : "close"));
-            bool seen = false;
+            bool seen = false, valuesShown = false;
             QTimer::singleShot(0, [&] {
                 auto* dialog = qobject_cast<PubChemDialog*>(QApplication::activeModalWidget());
                 if (!dialog) return;
                 seen = true;
-                if (search) dialog->Search();
+                if (search) {
+                    // The platform sends the lookup to the server it was given.
+                    dialog->Search();
+                    valuesShown = Button(*dialog, QDialogButtonBox::Ok)->isEnabled();
+                }
                 if (escape)
                     QTest::keyClick(dialog, Qt::Key_Escape);
                 else
@@ -212,6 +216,7 @@ TEST(PubChemDialog, EscAndCloseChangeNothing) {
             });
             EXPECT_FALSE(platform.RunPubChemDialog(Fields(QStringLiteral("benzene"))));
             EXPECT_TRUE(seen);
+            EXPECT_EQ(valuesShown, search);
         }
     }
 }
