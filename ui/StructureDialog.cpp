@@ -127,6 +127,9 @@ void StructureDialog::Show(quint64 serial, const Preview& preview) {
     if (molecule.mass) ProposeText(rows, kMassRow, current_.mass, MassText(*molecule.mass), given);
     ProposePicture(rows, current_.picture, preview.picture);
     rows_->SetRows(std::move(rows));
+    // Tab goes from the text through the rows to OK and Cancel.
+    QWidget::setTabOrder(rows_->ChainTabs(text_), buttons_->button(QDialogButtonBox::Ok));
+    QWidget::setTabOrder(buttons_->button(QDialogButtonBox::Ok), buttons_->button(QDialogButtonBox::Cancel));
     status_->setText(notes.join(QLatin1Char('\n')));
     ok->setEnabled(true);
     if (acceptWhenReady_) QDialog::accept();

@@ -100,6 +100,14 @@ TEST(PubChemDialog, OneCompoundShowsItsValuesInRowsAndOkFillsTheTickedOnes) {
     for (const char* left : {"benzene", "Benzol", "71-43-2"})
         EXPECT_FALSE(aliases.contains(QLatin1String(left), Qt::CaseInsensitive)) << left;
 
+    // Tab goes from the query through Search to the rows, before OK.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Query(dialog)->setFocus();
+    QTest::keyClick(Query(dialog), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Box(dialog, kCidRow));
+
     QCheckBox* alias = Box(dialog, ProposalRows::AliasRowName(QStringLiteral("Cyclohexatriene")));
     ASSERT_NE(alias, nullptr);
     alias->setChecked(true);

@@ -96,6 +96,20 @@ TEST(StructureDialog, FillHoldsExactlyTheTickedRows) {
     EXPECT_EQ(withPicture.picture->pixel(0, 0), qRgb(255, 255, 255));
 }
 
+// Tab goes from the text to the rows' check boxes, which come before OK and Cancel.
+TEST(StructureDialog, TabGoesFromTheTextThroughTheRows) {
+    StructureDialog dialog({kBenzene, "", "", QImage()});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    WaitForPreview(dialog);
+    QCoreApplication::processEvents();  // the rows' boxes show once the event loop runs
+    auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("Text"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Box(dialog, kFormulaRow));
+}
+
 TEST(StructureDialog, TextThatIsNoMoleculeSaysWhyAndLeavesOkDisabled) {
     StructureDialog dialog({"", "", "", QImage()});
     WaitForPreview(dialog);
