@@ -156,6 +156,14 @@ TEST(PubChemDialog, SeveralCompoundsAreListedAndTheOneChosenShowsItsValues) {
     EXPECT_EQ(dialog.Fill().cid, QStringLiteral("7929")) << "a single click only selects";
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(dialog.Fill().cid, QStringLiteral("7809"));
+
+    // More than the list holds: the first 20, and how many more there are.
+    Query(dialog)->setText(QStringLiteral("many"));
+    dialog.Search();
+    EXPECT_EQ(list->topLevelItemCount(), 20);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1001"));
+    EXPECT_TRUE(Status(dialog).contains(QStringLiteral("3 more"))) << Status(dialog).toStdString();
+    ExpectNothingToFill(dialog);
 }
 
 // Whatever goes wrong is said in the dialog, in PubChem's words where it has them, and leaves
