@@ -125,6 +125,7 @@ HttpResponse HttpPostForm(const QUrl& url, const QByteArray& form, const HttpLim
 void HttpWait(std::chrono::milliseconds time, HttpAbort* abort) {
     if (abort && abort->Aborted()) throw EAbort();
     if (time.count() <= 0) return;
+    const BusyCursor busy(abort ? Qt::BusyCursor : Qt::WaitCursor);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);

@@ -11,8 +11,6 @@
 #include <chrono>
 #include <functional>
 
-struct HttpLimits;
-
 // The one way to end a running download from outside it, for a Cancel button shown by the
 // caller. The download then throws EAbort, which ends the command without a message.
 class HttpAbort {
@@ -72,6 +70,7 @@ HttpResponse HttpGet(const QUrl& url, const HttpLimits& limits = {});
 // limits and with the same failures as HttpGet.
 HttpResponse HttpPostForm(const QUrl& url, const QByteArray& form, const HttpLimits& limits = {});
 
-// Waits `time` as a download does, with the event loop running (user input only when there is
-// an abort handle); throws EAbort when aborted before or while it waits.
+// Waits `time` as a download does, between requests: the event loop runs (user input only when
+// there is an abort handle) and the cursor shows busy; throws EAbort when aborted before or while
+// it waits.
 void HttpWait(std::chrono::milliseconds time, HttpAbort* abort);

@@ -186,19 +186,23 @@ TEST_F(HttpGetTest, PostsAFormAndDeliversTheAnswer) {
 
 // The wait between requests runs the event loop and ends at once on an abort.
 TEST_F(HttpGetTest, AWaitRunsTheEventLoopAndEndsOnAnAbort) {
-    bool ran = false;
-    QTimer::singleShot(20ms, [&] { ran = true; });
+    std::optional<Qt::CursorShape> cursorWhileWaiting;
+    QTimer::singleShot(20ms, [&] {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileWaiting = cursor->shape();
+    });
     QElapsedTimer clock;
     clock.start();
     HttpWait(100ms, nullptr);
     EXPECT_GE(clock.elapsed(), 100);
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(cursorWhileWaiting, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     HttpAbort abort;
     QTimer::singleShot(50ms, [&] { abort.Abort(); });
     clock.restart();
     EXPECT_THROW(HttpWait(10s, &abort), EAbort);
     EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_THROW(HttpWait(0ms, &abort), EAbort);
 }
 
