@@ -7,6 +7,7 @@
 #include "ui/QtPlatform.h"
 #include "ui/RecoveryKeeper.h"
 #include "ui/WMain.h"
+#include "web/PubChem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,14 +39,6 @@ struct StartOptions {
     QString problem;  // the first usage error: an option that is none of ours, a value that is none
 };
 
-// The base address of a PubChem service: an http or https URL with a host.
-QUrl PubChemBase(const QByteArray& argument) {
-    const QUrl url(QString::fromLocal8Bit(argument), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return {};
-    return url;
-}
-
 const QByteArray kPubChemJoined("--pubchem=");
 
 // Read before there is an application object, so that --help and --version need no display.
@@ -69,7 +62,7 @@ StartOptions ParseArguments(int argc, char** argv) {
             const bool joined = argument.startsWith(kPubChemJoined);
             const bool given = joined || i + 1 < argc;
             const QByteArray value = joined ? argument.mid(kPubChemJoined.size()) : given ? QByteArray(argv[++i]) : QByteArray();
-            options.pubchem = PubChemBase(value);
+            options.pubchem = PubChemBase(QString::fromLocal8Bit(value));
             if (options.pubchem.isEmpty() && options.problem.isEmpty())
                 options.problem = given ? QStringLiteral("--pubchem must be an http or https URL, not '%1'").arg(QString::fromLocal8Bit(value))
                                         : QStringLiteral("--pubchem must be an http or https URL");

@@ -38,9 +38,8 @@ protected:
     int Execute(const QCommandLineParser& parser, CommandOutput& output) override {
         PubChemLimits limits;
         if (parser.isSet(pubchem_)) {
-            const QUrl base(parser.value(pubchem_), QUrl::StrictMode);
-            const QString scheme = base.scheme().toLower();
-            if (!base.isValid() || base.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+            const QUrl base = PubChemBase(parser.value(pubchem_));
+            if (base.isEmpty())
                 return UsageError(QStringLiteral("--pubchem must be an http or https URL, not '%1'").arg(parser.value(pubchem_)), output);
             limits.base = base;
         }

@@ -17,6 +17,10 @@
 
 inline const QString kPubChemDefaultBase = QStringLiteral("https://pubchem.ncbi.nlm.nih.gov/rest/pug");
 
+// The base address of a PubChem service as given on a command line: an http or https URL with a
+// host, or else an empty URL.
+QUrl PubChemBase(const QString& text);
+
 // What a query asks PubChem for.
 struct PubChemQuery {
     enum class Kind { Cid, InChIKey, Name };

@@ -57,6 +57,13 @@ PubChemQuery ReadPubChemQuery(const QString& text) {
     return query;
 }
 
+QUrl PubChemBase(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return {};
+    return url;
+}
+
 QString PrefilledPubChemQuery(const QString& cid, const QString& inchi, const QString& cas, const QString& name) {
     if (IsPositiveWholeNumber(cid.trimmed())) return cid.trimmed();
     if (IsInChI(inchi.trimmed())) {
