@@ -37,6 +37,7 @@
 #include "ui/ChartView.h"
 #include "ui/QtPlatform.h"
 #include "ui/WMain.h"
+#include "BenchPlatform.h"
 #include "SpectrumTextData.h"
 
 #include <QAbstractScrollArea>
@@ -60,30 +61,6 @@
 #include <vector>
 
 namespace {
-
-// Nothing here asks, chooses or downloads; a question or an error would mean the measured path
-// went somewhere else than intended, so both are printed.
-class BenchPlatform : public Platform {
-public:
-    bool Confirm(const QString& question) override {
-        std::fprintf(stderr, "unexpected question: %s\n", qPrintable(question));
-        return true;
-    }
-    void ShowError(const QString& message) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(message.left(300)));
-    }
-    bool RunOpenDialog(TFileDialog&) override { return false; }
-    bool RunSaveDialog(TFileDialog&) override { return false; }
-    bool HasClipboard() override { return false; }
-    ClipboardValue ReadClipboard() override { return {}; }
-    void WriteClipboardText(const QString&) override {}
-    QByteArray HttpGet(const QUrl&) override { return {}; }
-    QString Today() override { return QStringLiteral("2026-01-15"); }
-    int ShowModal(TFCreate&) override { return 2; }
-    std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
-    std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
-    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields&) override { return {}; }
-};
 
 // A photoelectron band on a slowly decaying background, with a little ripple so that the
 // numbers have their full length.

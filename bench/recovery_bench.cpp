@@ -6,6 +6,7 @@
 //
 // Prints the median and the largest time of each step, in milliseconds, and the file's size.
 #include "documents/Documents.h"
+#include "BenchPlatform.h"
 #include "editor/Platform.h"
 #include "editor/RecoveryDocument.h"
 #include "editor/RecoveryState.h"
@@ -24,23 +25,6 @@
 #include <vector>
 
 namespace {
-
-class QuietPlatform : public Platform {
-public:
-    bool Confirm(const QString&) override { return true; }
-    void ShowError(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
-    bool RunOpenDialog(TFileDialog&) override { return false; }
-    bool RunSaveDialog(TFileDialog&) override { return false; }
-    bool HasClipboard() override { return false; }
-    ClipboardValue ReadClipboard() override { return {}; }
-    void WriteClipboardText(const QString&) override {}
-    QByteArray HttpGet(const QUrl&) override { return {}; }
-    QString Today() override { return QStringLiteral("2026-01-15"); }
-    int ShowModal(TFCreate&) override { return 2; }
-    std::optional<QStringList> RunImportDialog(const QString&, const QByteArray&, bool) override { return {}; }
-    std::optional<StructureFill> RunStructureDialog(const StructureFields&) override { return {}; }
-    std::optional<PubChemFill> RunPubChemDialog(const PubChemFields&) override { return {}; }
-};
 
 TSpectrum Spectrum(int points, int seed) {
     TSpectrum spectrum;
@@ -91,7 +75,7 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
-    QuietPlatform platform;
+    BenchPlatform platform;
     TFMain form(platform);
     form.UserShow();
 
