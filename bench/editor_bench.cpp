@@ -62,23 +62,6 @@
 
 namespace {
 
-// A photoelectron band on a slowly decaying background, with a little ripple so that the
-// numbers have their full length.
-TSpectrum BenchSpectrum(int points, int seed) {
-    TSpectrum spectrum;
-    spectrum.Title = QStringLiteral("Threshold photoelectron spectrum %1").arg(seed + 1);
-    spectrum.Uploader = QStringLiteral("Bench");
-    spectrum.CreatedDate = QStringLiteral("2026-01-15");
-    spectrum.XData.resize(points);
-    spectrum.YData.resize(points);
-    for (int i = 0; i < points; ++i) {
-        const double x = 8 + i * 0.0002 + seed * 0.01;
-        spectrum.XData[i] = std::round(x * 1e4) / 1e4;
-        spectrum.YData[i] = 1000 * (1 + std::sin(i * 0.01 + seed)) * std::exp(-i * 0.00002) + 0.123456;
-    }
-    return spectrum;
-}
-
 QString DataText(int lines, bool descending) {
     return SpectrumTextLines(lines, descending).join(QStringLiteral("\r\n"));
 }

@@ -26,18 +26,6 @@
 
 namespace {
 
-TSpectrum Spectrum(int points, int seed) {
-    TSpectrum spectrum;
-    spectrum.Title = QStringLiteral("Threshold photoelectron spectrum %1").arg(seed + 1);
-    spectrum.Uploader = QStringLiteral("Bench");
-    spectrum.CreatedDate = QStringLiteral("2026-01-15");
-    for (int i = 0; i < points; ++i) {
-        spectrum.XData.push_back(std::round((8 + i * 0.0002 + seed * 0.01) * 1e4) / 1e4);
-        spectrum.YData.push_back(1000 * (1 + std::sin(i * 0.01 + seed)) * std::exp(-i * 0.00002) + 0.123456);
-    }
-    return spectrum;
-}
-
 struct Times {
     std::vector<double> ms;
     double Median() {
@@ -81,7 +69,7 @@ int main(int argc, char** argv) {
 
     // A small species: two spectra of 500 points, the second on the panel.
     form.Edit1.SetText(QStringLiteral("Benzene"));
-    form.Data[0].Spectra = {Spectrum(500, 0), Spectrum(500, 1)};
+    form.Data[0].Spectra = {BenchSpectrum(500, 0), BenchSpectrum(500, 1)};
     form.SetISpectrum(1);
     form.ShowSpectrum(form.Data[0].Spectra[1]);
     Measure("species, 2 spectra of 500 points", form, dir.filePath(QStringLiteral("small.json")), repetitions);
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
     for (int e = 0; e < 45; ++e) {
         entries[e].Species.Name = QStringLiteral("Species %1").arg(e + 1);
         entries[e].Species.Mass = 78.11 + e;
-        for (int s = 0; s < 4; ++s) entries[e].Spectra.push_back(Spectrum(5000, e * 4 + s));
+        for (int s = 0; s < 4; ++s) entries[e].Spectra.push_back(BenchSpectrum(5000, e * 4 + s));
     }
     form.Data = std::move(entries);
     form.FISpecies = 0;

@@ -3,6 +3,7 @@
 
 // specdb run in the test's process on files of a folder of the test's own.
 
+#include "SpecdbRuns.h"
 #include "cli/Specdb.h"
 #include "documents/Documents.h"
 #include "support/TestSupport.h"
@@ -14,18 +15,7 @@
 #include <gtest/gtest.h>
 
 // What one run of specdb returned and wrote.
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-inline Result Specdb(const QStringList& arguments) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = RunSpecdb(arguments, outStream, errStream);
-    return {status, out, err};
-}
+using Result = SpecdbResult;
 
 inline TSpectrum Spectrum(const QString& title, int points) {
     TSpectrum s;

@@ -7,6 +7,7 @@
 #include "cli/StandardOutput.h"
 #include "support/ChildProcess.h"
 #include "support/InputSources.h"
+#include "support/SocketFile.h"
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
@@ -21,10 +22,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,11 +91,8 @@ TEST_F(SpecdbStreams, OutputsThatAreNoFilesAreRefusedOrWrittenInto) {
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString socketPath = Path(QStringLiteral("socket"));
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const SocketFile socketFile(socketPath);
+    ASSERT_TRUE(socketFile.Bound());
     for (const QString& out : {folder, socketPath}) {
         const mode_t kind = KindAt(out);
         for (const auto& [arguments, expected] : Writers(out)) {
@@ -107,7 +103,6 @@ TEST_F(SpecdbStreams, OutputsThatAreNoFilesAreRefusedOrWrittenInto) {
             EXPECT_EQ(KindAt(out), kind);
         }
     }
-    ::close(listening);
 
     const QString devices = Path(QStringLiteral("dev"));
     ASSERT_TRUE(QDir().mkdir(devices));

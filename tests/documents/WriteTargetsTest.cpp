@@ -5,6 +5,7 @@
 #include "documents/Documents.h"
 #include "records/FileWriting.h"
 #include "support/InputSources.h"
+#include "support/SocketFile.h"
 #include "support/TempFiles.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@
 
 #include <functional>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -45,11 +44,8 @@ mode_t KindAt(const QString& path) {
 TEST_F(WriteTargets, TheEditorSavesOnlyOverRegularFiles) {
     SetStreamTargetsAllowed(false);
     const QString socketPath = Path(QStringLiteral("socket"));
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const SocketFile socketFile(socketPath);
+    ASSERT_TRUE(socketFile.Bound());
     const QString fifo = Path(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = Path(QStringLiteral("folder"));
@@ -70,7 +66,6 @@ TEST_F(WriteTargets, TheEditorSavesOnlyOverRegularFiles) {
         }
         EXPECT_EQ(KindAt(target), kind);
     }
-    ::close(listening);
 
     const QString file = Write(QStringLiteral("species.json"), "old");
     const QString link = Path(QStringLiteral("link.json"));
